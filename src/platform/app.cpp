@@ -1,0 +1,239 @@
+#include "platform/app.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/testing.h"
+#include "platform/toolkit_state.h"
+#include "platform/window_system.h"
+
+namespace tk {
+namespace {
+
+std::unique_ptr<WindowSystem>& Installed() {
+  static std::unique_ptr<WindowSystem> system;
+  return system;
+}
+
+// The generator: a 24-bit linear congruential sequence, so that every draw is k / 2^24,
+// exact in single precision and below 1.
+struct Generator {
+  std::uint32_t state = 0x50000;
+  std::deque<float> script;
+  std::uint64_t draws = 0;
+  std::uint64_t reseeds = 0;
+  std::int32_t scriptedTime = -1;
+};
+Generator& Gen() {
+  static Generator g;
+  return g;
+}
+
+constexpr std::uint32_t kMask24 = 0xFFFFFF;
+
+}  // namespace
+
+WindowSystem& System() {
+  if (!Installed()) {
+    std::fputs("sanpo: no window system installed\n", stderr);
+    std::exit(1);
+  }
+  return *Installed();
+}
+void InstallSystem(std::unique_ptr<WindowSystem> system) { Installed() = std::move(system); }
+bool HasSystem() { return Installed() != nullptr; }
+
+namespace detail {
+
+ToolkitState& State() {
+  static ToolkitState s;
+  return s;
+}
+
+void FireDueTimers() {
+  const std::uint64_t now = System().Milliseconds();
+  // A handler may stop or destroy timers, so each is looked up again before it fires.
+  const std::vector<Timer*> snapshot = State().timers;
+  for (Timer* t : snapshot) {
+    auto& live = State().timers;
+    if (std::find(live.begin(), live.end(), t) == live.end()) continue;
+    if (t->Due(now)) t->Fire(now);
+  }
+}
+
+void PaintDirtyForms() {
+  const std::vector<Form*> dirty = State().dirty;
+  for (Form* f : dirty) f->PaintIfDirty();
+}
+
+void FreeGraveyard() {
+  std::vector<Form*> gone;
+  gone.swap(State().graveyard);
+  for (Form* f : gone) delete f;
+}
+
+void ForgetWindowRegion(WindowId id) {
+  auto& st = State();
+  auto it = st.windowRegion.find(id);
+  if (it == st.windowRegion.end()) return;
+  st.regions.erase(it->second);
+  st.windowRegion.erase(it);
+}
+
+}  // namespace detail
+
+float ScreenObject::Width() const {
+  const ScreenMetrics m = System().Screen();
+  return static_cast<float>(m.widthPx) * m.twipsPerPixelX;
+}
+float ScreenObject::Height() const {
+  const ScreenMetrics m = System().Screen();
+  return static_cast<float>(m.heightPx) * m.twipsPerPixelY;
+}
+float ScreenObject::TwipsPerPixelX() const { return System().Screen().twipsPerPixelX; }
+float ScreenObject::TwipsPerPixelY() const { return System().Screen().twipsPerPixelY; }
+
+void DoEvents() {
+  detail::FreeGraveyard();
+  detail::PaintDirtyForms();
+  std::vector<Event> events;
+  System().PollEvents(events);
+  for (const Event& e : events) {
+    Form* form = FormOfWindow(e.window);
+    if (form == nullptr) continue;  // its window went away before the event was served
+    switch (e.type) {
+      case EventType::MouseDown:
+        form->Form_MouseDown(static_cast<std::int16_t>(e.button),
+                             static_cast<std::int16_t>(e.shift),
+                             static_cast<float>(e.x) * Screen.TwipsPerPixelX(),
+                             static_cast<float>(e.y) * Screen.TwipsPerPixelY());
+        break;
+      case EventType::ButtonClick:
+        form->ClickButton(e.control);
+        break;
+      case EventType::KeyEnter:
+        form->PressDefaultButton();
+        break;
+      case EventType::KeyEscape:
+        break;  // no form of this program has a cancel button
+      case EventType::CloseBox:
+        for (FormInstanceBase* i : AllFormInstances()) {
+          if (i->Peek() == form) i->Unload();
+        }
+        break;
+    }
+  }
+  detail::FireDueTimers();
+  detail::PaintDirtyForms();
+}
+
+void MsgBox(std::string_view text) {
+  detail::PaintDirtyForms();
+  System().MessageBox(text);
+}
+
+void End(int status) {
+  for (FormInstanceBase* i : AllFormInstances()) {
+    if (Form* f = i->Peek()) f->DestroyWindowNow();
+  }
+  System().Exit(status);
+  std::abort();  // a window system's Exit never returns
+}
+
+void RaiseError(int number, std::string_view description) {
+  std::string text = "Run-time error '" + std::to_string(number) + "':\n\n";
+  text += description;
+  MsgBox(text);
+  End(1);
+}
+
+void Randomize() {
+  Generator& g = Gen();
+  ++g.reseeds;
+  // The clock's milliseconds and the time of day, folded into 24 bits and mixed with the
+  // present state, so that two reseeds within one clock tick still part ways.
+  const auto hires =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uint64_t x = System().Milliseconds() * 0x9E3779B97F4A7C15ull ^ hires ^
+                    (std::uint64_t(System().SecondsOfDay()) << 20);
+  x ^= x >> 29;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 32;
+  g.state = (g.state ^ static_cast<std::uint32_t>(x)) & kMask24;
+}
+
+float Rnd() {
+  Generator& g = Gen();
+  ++g.draws;
+  if (!g.script.empty()) {
+    const float r = g.script.front();
+    g.script.pop_front();
+    return r;
+  }
+  g.state = (g.state * 1140671485u + 12820163u) & kMask24;
+  return static_cast<float>(g.state) / 16777216.0f;
+}
+
+std::string TimeText() {
+  const std::int32_t scripted = Gen().scriptedTime;
+  std::int32_t s = scripted >= 0 ? scripted : System().SecondsOfDay();
+  s = ((s % 86400) + 86400) % 86400;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+  return buf;
+}
+
+Color RGB(int red, int green, int blue) {
+  return static_cast<Color>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+}
+
+Color ResolveColor(Color c) {
+  if ((c & 0x80000000u) == 0) return c;
+  switch (c & 0xFF) {
+    case 0x05:
+      return 0xFFFFFF;  // window background
+    case 0x0F:
+      return 0xF0F0F0;  // button face
+    default:
+      return 0x000000;  // window text, button text
+  }
+}
+
+namespace testing {
+
+void ScriptRandom(std::vector<float> values) {
+  Gen().script.insert(Gen().script.end(), values.begin(), values.end());
+}
+std::size_t ScriptedRandomLeft() { return Gen().script.size(); }
+std::uint64_t RandomDraws() { return Gen().draws; }
+std::uint64_t Reseeds() { return Gen().reseeds; }
+void ScriptTimeOfDay(std::int32_t secondsOfDay) { Gen().scriptedTime = secondsOfDay; }
+
+void Reset(std::unique_ptr<WindowSystem> system) {
+  for (FormInstanceBase* i : AllFormInstances()) i->Unload();
+  detail::FreeGraveyard();
+  auto& st = detail::State();
+  st.regions.clear();
+  st.windowRegion.clear();
+  st.dirty.clear();
+  Gen() = Generator{};
+  InstallSystem(std::move(system));
+}
+
+std::size_t LiveTimers() { return detail::State().timers.size(); }
+std::size_t LiveRegions() { return detail::State().regions.size(); }
+std::size_t LoadedForms() {
+  return static_cast<std::size_t>(std::count_if(AllFormInstances().begin(),
+                                                AllFormInstances().end(),
+                                                [](FormInstanceBase* i) { return i->Loaded(); }));
+}
+
+}  // namespace testing
+}  // namespace tk

@@ -1,0 +1,153 @@
+// Drawing the simulated desktop. Text is drawn as one box per character cell (the
+// desktop has metrics, not glyphs), so layouts and clipping can be seen and checked.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/headless/headless_system.h"
+
+namespace headless {
+namespace {
+
+constexpr std::uint32_t kDesktop = 0xFF3A6EA5;
+constexpr std::uint32_t kFrame = 0xFFD4D0C8;
+constexpr std::uint32_t kCaption = 0xFF0A246A;
+
+std::uint32_t Opaque(tk::Color c) {
+  c = tk::ResolveColor(c);
+  return 0xFF000000u | std::uint32_t{tk::RedOf(c)} << 16 | std::uint32_t{tk::GreenOf(c)} << 8 |
+         tk::BlueOf(c);
+}
+
+struct Canvas {
+  tk::Raster& img;
+  tk::PixelRect clip;
+  void Put(std::int32_t x, std::int32_t y, std::uint32_t argb) {
+    if (!clip.Contains(x, y) || x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+    img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+               static_cast<std::size_t>(x)] = argb;
+  }
+  void Fill(const tk::PixelRect& r, std::uint32_t argb) {
+    for (std::int32_t y = r.top; y < r.bottom; ++y)
+      for (std::int32_t x = r.left; x < r.right; ++x) Put(x, y, argb);
+  }
+  void Frame(const tk::PixelRect& r, std::uint32_t argb) {
+    for (std::int32_t x = r.left; x < r.right; ++x) Put(x, r.top, argb), Put(x, r.bottom - 1, argb);
+    for (std::int32_t y = r.top; y < r.bottom; ++y) Put(r.left, y, argb), Put(r.right - 1, y, argb);
+  }
+  void Picture(const tk::Raster& p, std::int32_t ox, std::int32_t oy) {
+    for (std::int32_t y = 0; y < p.height; ++y)
+      for (std::int32_t x = 0; x < p.width; ++x)
+        if ((p.At(x, y) >> 24) != 0) Put(ox + x, oy + y, p.At(x, y) | 0xFF000000u);
+  }
+  void Text(std::int32_t x, std::int32_t y, std::string_view text, const tk::FontSpec& font,
+            float tpp, std::uint32_t argb) {
+    const float em = EmPixels(font, tpp);
+    float pen = static_cast<float>(x);
+    for (char32_t c : DecodeUtf8(text)) {
+      const float w = IsWide(c) ? em : em / 2;
+      const auto l = static_cast<std::int32_t>(std::floor(pen));
+      const auto r = static_cast<std::int32_t>(std::floor(pen + w));
+      if (c != U' ') Frame({l + 1, y + 1, r - 1, y + static_cast<std::int32_t>(em) - 1}, argb);
+      pen += w;
+    }
+  }
+  void Line(const tk::SceneLine& l, std::uint32_t argb) {
+    std::int32_t x = l.x1, y = l.y1;
+    const std::int32_t dx = std::abs(l.x2 - l.x1), dy = -std::abs(l.y2 - l.y1);
+    const std::int32_t sx = l.x1 < l.x2 ? 1 : -1, sy = l.y1 < l.y2 ? 1 : -1;
+    std::int32_t err = dx + dy;
+    const std::int32_t w = std::max(1, l.width);
+    for (;;) {
+      for (std::int32_t k = 0; k < w; ++k) dx >= -dy ? Put(x, y + k, argb) : Put(x + k, y, argb);
+      if (x == l.x2 && y == l.y2) break;
+      const std::int32_t e2 = 2 * err;
+      if (e2 >= dy) err += dy, x += sx;
+      if (e2 <= dx) err += dx, y += sy;
+    }
+  }
+};
+
+void DrawScene(Canvas& c, const tk::Scene& s, std::int32_t ox, std::int32_t oy, std::int32_t w,
+               std::int32_t h, float tpp) {
+  auto at = [&](const tk::PixelRect& r) {
+    return tk::PixelRect{r.left + ox, r.top + oy, r.right + ox, r.bottom + oy};
+  };
+  c.Fill({ox, oy, ox + w, oy + h}, Opaque(s.back));
+  if (s.picture) c.Picture(*s.picture, ox, oy);
+  for (const tk::SceneText& t : s.texts)
+    c.Text(ox + t.x, oy + t.y, t.text, t.font, tpp, Opaque(t.color));
+  for (const tk::SceneImage& i : s.images) {
+    if (i.picture) c.Picture(*i.picture, ox + i.rect.left, oy + i.rect.top);
+  }
+  for (const tk::SceneLabel& l : s.labels) {
+    c.Fill(at(l.rect), Opaque(l.back));
+    c.Text(ox + l.rect.left, oy + l.rect.top, l.text, l.font, tpp, Opaque(l.fore));
+  }
+  for (const tk::SceneLine& l : s.lines) {
+    tk::SceneLine moved = l;
+    moved.x1 += ox, moved.x2 += ox, moved.y1 += oy, moved.y2 += oy;
+    c.Line(moved, Opaque(l.color));
+  }
+  for (const tk::SceneButton& b : s.buttons) {
+    c.Fill(at(b.rect), Opaque(tk::kButtonFace));
+    c.Frame(at(b.rect), 0xFF000000u);
+    if (b.isDefault)
+      c.Frame(at({b.rect.left + 1, b.rect.top + 1, b.rect.right - 1, b.rect.bottom - 1}),
+              0xFF000000u);
+    c.Text(ox + b.rect.left + 4, oy + b.rect.top + 4, b.caption, b.font, tpp, 0xFF000000u);
+  }
+}
+
+}  // namespace
+
+tk::Raster HeadlessSystem::Render() const {
+  tk::Raster img;
+  img.width = config_.widthPx;
+  img.height = config_.heightPx;
+  img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height),
+                    kDesktop);
+  std::vector<const Window*> order;
+  for (const auto& [id, w] : windows_) {
+    if (w.visible) order.push_back(&w);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const Window* a, const Window* b) { return a->stacking < b->stacking; });
+  for (const Window* w : order) {
+    // Each window is drawn into its own client image, then copied through its outline.
+    const tk::Raster client = RenderClient(w->id);
+    const tk::FrameInsets in = const_cast<HeadlessSystem*>(this)->Insets(w->spec.kind);
+    for (std::int32_t y = w->outer.top; y < w->outer.bottom; ++y) {
+      for (std::int32_t x = w->outer.left; x < w->outer.right; ++x) {
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+        const std::int32_t lx = x - w->outer.left, ly = y - w->outer.top;
+        if (w->region && !w->region->Contains(lx, ly)) continue;
+        std::uint32_t px = kFrame;
+        const std::int32_t cx = lx - in.left, cy = ly - in.top;
+        if (cx >= 0 && cy >= 0 && cx < client.width && cy < client.height) {
+          px = client.At(cx, cy);
+        } else if (ly >= 3 && ly < in.top) {
+          px = kCaption;
+        }
+        img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                   static_cast<std::size_t>(x)] = px;
+      }
+    }
+  }
+  return img;
+}
+
+tk::Raster HeadlessSystem::RenderClient(tk::WindowId id) const {
+  tk::Raster img;
+  const Window* w = Find(id);
+  if (w == nullptr) return img;
+  const tk::FrameInsets in = const_cast<HeadlessSystem*>(this)->Insets(w->spec.kind);
+  img.width = std::max(0, w->outer.right - w->outer.left - in.left - in.right);
+  img.height = std::max(0, w->outer.bottom - w->outer.top - in.top - in.bottom);
+  img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height),
+                    0xFF000000u);
+  Canvas c{img, {0, 0, img.width, img.height}};
+  DrawScene(c, w->scene, 0, 0, img.width, img.height, config_.twipsPerPixel);
+  return img;
+}
+
+}  // namespace headless

@@ -1,0 +1,27 @@
+// Hooks for tests only: nothing in the program's input reaches them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace tk::testing {
+
+// The next draws of Rnd come from this list, in order, before the generator's own.
+void ScriptRandom(std::vector<float> values);
+std::size_t ScriptedRandomLeft();
+std::uint64_t RandomDraws();  // draws since the last reset
+std::uint64_t Reseeds();      // Randomize calls since the last reset
+// The time of day that TimeText reads, in seconds after midnight; negative: the clock's.
+void ScriptTimeOfDay(std::int32_t secondsOfDay);
+
+// Unloads every form, forgets timers, regions and scripts, and installs `system`.
+void Reset(std::unique_ptr<WindowSystem> system);
+
+std::size_t LiveTimers();
+std::size_t LiveRegions();
+std::size_t LoadedForms();
+
+}  // namespace tk::testing
