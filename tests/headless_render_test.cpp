@@ -66,12 +66,14 @@ TEST(HeadlessRenderTest, AWindowRegionIsReplacedNotCombined) {
   const XFORM identity{1, 0, 0, 1, 0, 0};
   TwoBands first{{32, 1, 1, 16, {0, 0, 5, 5}}, {{0, 0, 5, 5}, {}}};
   TwoBands second{{32, 1, 1, 16, {5, 5, 10, 10}}, {{5, 5, 10, 10}, {}}};
-  ASSERT_NE(SetWindowRgn(frmSquare->hWnd(),
-                         ExtCreateRegion(&identity, 48, reinterpret_cast<const RGNDATA*>(&first)), -1),
-            0);
-  ASSERT_NE(SetWindowRgn(frmSquare->hWnd(),
-                         ExtCreateRegion(&identity, 48, reinterpret_cast<const RGNDATA*>(&second)), -1),
-            0);
+  ASSERT_NE(
+      SetWindowRgn(frmSquare->hWnd(),
+                   ExtCreateRegion(&identity, 48, reinterpret_cast<const RGNDATA*>(&first)), -1),
+      0);
+  ASSERT_NE(
+      SetWindowRgn(frmSquare->hWnd(),
+                   ExtCreateRegion(&identity, 48, reinterpret_cast<const RGNDATA*>(&second)), -1),
+      0);
   frmSquare->Show();
   EXPECT_EQ(desktop.WindowAt(12, 12), 0u);
   EXPECT_EQ(desktop.WindowAt(17, 17), frmSquare->Window());

@@ -44,7 +44,8 @@ TEST(StartupTest, TalkLimitIsTheScreenLessEighteenAtSignsRoundedHalvesToEven) {
                         {1027, 7.5f, 4732},  // 4732.5: down to the even neighbour
                         {800, 12, 9600 - 2970}};
   for (const Case& c : cases) {
-    headless::HeadlessSystem& desktop = harness::FreshDesktop(Screen(c.widthPx, c.twipsPerPixel, 700));
+    headless::HeadlessSystem& desktop =
+        harness::FreshDesktop(Screen(c.widthPx, c.twipsPerPixel, 700));
     harness::EndAt(desktop, 1);
     EXPECT_EQ(harness::RunUntilEnd([] { mod_Sub::Main(); }), 0);
     EXPECT_EQ(mod_Sub::TalkLimit, c.talkLimit) << c.widthPx << " at " << c.twipsPerPixel;

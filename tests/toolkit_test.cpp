@@ -48,8 +48,8 @@ TEST_F(ToolkitTest, FirstUseLoadsTheFormAndItsLoadHandlerEndsFirst) {
   const float left = frmProbe->Left();
   calls.push_back("first use returns");
   EXPECT_EQ(left, 165);
-  EXPECT_EQ(calls, (std::vector<std::string>{"built", "load begins", "load ends",
-                                             "first use returns"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"built", "load begins", "load ends", "first use returns"}));
   frmProbe->Top();
   EXPECT_EQ(calls.size(), 4u) << "a second use loads nothing";
   const headless::Window* w = desktop.Find(frmProbe->Window());
@@ -123,9 +123,11 @@ TEST_F(ToolkitTest, RandomNumbersAreWholeFractionsOfTwoToTheTwentyFourBelowOne) 
 }
 
 TEST_F(ToolkitTest, TimeTextIsTwentyFourHourWithLeadingZeros) {
-  const std::pair<std::int32_t, const char*> cases[] = {
-      {0, "00:00:00"}, {1, "00:00:01"}, {3600 * 9 + 60 * 5 + 9, "09:05:09"},
-      {86399, "23:59:59"}, {13 * 3600, "13:00:00"}};
+  const std::pair<std::int32_t, const char*> cases[] = {{0, "00:00:00"},
+                                                        {1, "00:00:01"},
+                                                        {3600 * 9 + 60 * 5 + 9, "09:05:09"},
+                                                        {86399, "23:59:59"},
+                                                        {13 * 3600, "13:00:00"}};
   for (const auto& [seconds, text] : cases) {
     tk::testing::ScriptTimeOfDay(seconds);
     EXPECT_EQ(tk::TimeText(), text);
@@ -159,7 +161,7 @@ TEST_F(ToolkitTest, ARunTimeErrorSaysSoAndEndsWithAFailureStatus) {
 TEST_F(ToolkitTest, HeadlessTextIsOneEmForWideCharactersAndHalfAnEmForOthers) {
   tk::FontSpec gothic{"ＭＳ Ｐゴシック", 8.25f, 400, 128};
   EXPECT_EQ(desktop.TextWidthPx(gothic, "ふぁいと！！"), 66.0f);  // six wide: 6 × 11
-  EXPECT_EQ(desktop.TextWidthPx(gothic, "12:00"), 27.5f);        // five narrow
+  EXPECT_EQ(desktop.TextWidthPx(gothic, "12:00"), 27.5f);         // five narrow
   EXPECT_EQ(desktop.TextWidthPx(gothic, ""), 0.0f);
 }
 
