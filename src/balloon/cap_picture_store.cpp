@@ -11,7 +11,7 @@ tk::Picture Decoded(int index) {
   static const std::array<tk::Picture, 4> pictures = [] {
     std::array<tk::Picture, 4> p;
     for (std::size_t i = 0; i < p.size(); ++i) {
-      p[i] = tk::LoadBitmap(kBitmaps[i].data(), kBitmaps[i].size());
+      p[i] = tk::DecodeBitmap(kBitmaps[i].data(), kBitmaps[i].size());
     }
     return p;
   }();

@@ -15,7 +15,7 @@ constexpr std::int64_t kLargest = 1 << 14;  // no picture of this program comes 
 
 }  // namespace
 
-Picture LoadBitmap(const std::uint8_t* data, std::size_t size) {
+Picture DecodeBitmap(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || size < 54 || data[0] != 'B' || data[1] != 'M') return nullptr;
   const std::uint32_t offset = U32(data + 10);
   const std::uint32_t infoSize = U32(data + 14);

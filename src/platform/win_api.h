@@ -11,6 +11,13 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// <windows.h> turns these names into macros for its A and W variants; the toolkit uses them
+// as plain names of its own (the seam's CreateWindow and MessageBox, say), so they go.
+#undef CreateWindow
+#undef MessageBox
+#undef LoadBitmap
+#undef LoadIcon
+#undef DrawText
 #else
 #include <cstdint>
 

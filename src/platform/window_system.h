@@ -11,6 +11,7 @@
 
 #include "platform/region.h"
 #include "platform/scene.h"
+#include "platform/win_api.h"  // first, so that no <windows.h> macro renames a method here
 
 namespace tk {
 
