@@ -17,9 +17,11 @@
 namespace tk {
 namespace {
 
+// The toolkit's singletons outlive every static form instance, which may still unload its
+// form while the process exits; so they are made once and never destroyed.
 std::unique_ptr<WindowSystem>& Installed() {
-  static std::unique_ptr<WindowSystem> system;
-  return system;
+  static auto* system = new std::unique_ptr<WindowSystem>();
+  return *system;
 }
 
 // The generator: a 24-bit linear congruential sequence, so that every draw is k / 2^24,
@@ -53,8 +55,8 @@ bool HasSystem() { return Installed() != nullptr; }
 namespace detail {
 
 ToolkitState& State() {
-  static ToolkitState s;
-  return s;
+  static auto* s = new ToolkitState();
+  return *s;
 }
 
 void FireDueTimers() {

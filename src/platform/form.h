@@ -144,6 +144,10 @@ void DeferDelete(Form* form);  // deletes after the running handler has returned
 template <class F>
 class FormInstance final : public FormInstanceBase {
  public:
+  FormInstance() = default;
+  ~FormInstance() override { delete form_; }
+  FormInstance(const FormInstance&) = delete;
+  FormInstance& operator=(const FormInstance&) = delete;
   F* operator->() { return &Get(); }
   F& operator*() { return Get(); }
   F& Get() {
