@@ -96,7 +96,7 @@ void Form::Move(float left, float top, std::optional<float> width, std::optional
 }
 
 HWND Form::hWnd() const {
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(SANPO_SIMULATED_WIN_API)
   return static_cast<HWND>(System().NativeHandle(window_));
 #else
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window_));

@@ -1,5 +1,5 @@
 // The four window-system calls off Windows, with their Win32 meaning.
-#ifndef _WIN32
+#if !defined(_WIN32) || defined(SANPO_SIMULATED_WIN_API)
 #include "platform/win_api.h"
 
 #include <cstdint>

@@ -3,7 +3,9 @@
 // types itself and carries the calls out through the window-system seam.
 #pragma once
 
-#ifdef _WIN32
+// SANPO_SIMULATED_WIN_API takes the off-Windows branch on Windows too: the headless tests
+// built for Windows need the simulated desktop behind these calls, not the real one.
+#if defined(_WIN32) && !defined(SANPO_SIMULATED_WIN_API)
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -18,6 +20,7 @@
 #undef LoadBitmap
 #undef LoadIcon
 #undef DrawText
+#undef RGB
 #else
 #include <cstdint>
 
