@@ -1,0 +1,11 @@
+#include "platform/native_system.h"
+
+#include "platform/x11/x11_system.h"
+
+namespace tk {
+
+std::unique_ptr<WindowSystem> CreateNativeSystem() {
+  return std::make_unique<x11::X11System>(x11::OpenConnectionOrExit());
+}
+
+}  // namespace tk

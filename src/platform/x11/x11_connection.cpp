@@ -1,0 +1,211 @@
+#include "platform/x11/x11_connection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace x11 {
+namespace {
+
+// Process-wide, as Xlib's handlers are.
+std::string g_displayName;
+ErrorTrap* g_trap = nullptr;
+
+int OnProtocolError(Display* display, XErrorEvent* e) {
+  if (ErrorTrap::Catch(e->serial)) return 0;
+  // An unexpected error is reported and survived: a window of ours that went away under
+  // us must not take the whole program with it.
+  char text[128] = "";
+  XGetErrorText(display, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "sanpo: X error on display '%s': %s (request %d.%d)\n",
+               g_displayName.c_str(), text, e->request_code, e->minor_code);
+  return 0;
+}
+
+[[noreturn]] int OnConnectionLost(Display*) {
+  std::fprintf(stderr, "sanpo: lost the connection to display '%s'\n", g_displayName.c_str());
+  std::fflush(stderr);
+  // No destructors: they would talk to the server that is gone.
+  std::_Exit(1);
+}
+
+Atom Intern(Display* d, const char* name) { return XInternAtom(d, name, False); }
+
+// Lowest set bit and width of a visual's colour mask.
+int MaskShift(unsigned long mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
+  return shift;
+}
+int MaskBits(unsigned long mask) {
+  mask >>= MaskShift(mask);
+  int bits = 0;
+  while ((mask & 1) != 0) mask >>= 1, ++bits;
+  return bits;
+}
+unsigned long Channel(unsigned value8, unsigned long mask) {
+  const int bits = MaskBits(mask);
+  const unsigned long scaled = bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits);
+  return (scaled << MaskShift(mask)) & mask;
+}
+unsigned Channel8(unsigned long pixel, unsigned long mask) {
+  const int bits = MaskBits(mask);
+  const unsigned long v = (pixel & mask) >> MaskShift(mask);
+  if (bits == 0) return 0;
+  return static_cast<unsigned>(bits >= 8 ? v >> (bits - 8) : v * 255 / ((1ul << bits) - 1));
+}
+
+}  // namespace
+
+Connection OpenConnectionOrExit() {
+  Connection c;
+  c.display = XOpenDisplay(nullptr);
+  const char* name = XDisplayName(nullptr);
+  c.name = name != nullptr ? name : "";
+  if (c.display == nullptr) {
+    std::fprintf(stderr, "sanpo: cannot open display '%s' (is DISPLAY set?)\n", c.name.c_str());
+    std::exit(1);
+  }
+  g_displayName = c.name;
+  XSetErrorHandler(OnProtocolError);
+  XSetIOErrorHandler(OnConnectionLost);
+
+  c.screen = DefaultScreen(c.display);
+  c.root = RootWindow(c.display, c.screen);
+  c.visual = DefaultVisual(c.display, c.screen);
+  c.depth = DefaultDepth(c.display, c.screen);
+  c.colormap = DefaultColormap(c.display, c.screen);
+
+  Display* d = c.display;
+  c.atoms = {Intern(d, "WM_PROTOCOLS"),
+             Intern(d, "WM_DELETE_WINDOW"),
+             Intern(d, "_NET_WM_NAME"),
+             Intern(d, "UTF8_STRING"),
+             Intern(d, "_NET_WM_ICON"),
+             Intern(d, "_NET_WM_WINDOW_TYPE"),
+             Intern(d, "_NET_WM_WINDOW_TYPE_DIALOG"),
+             Intern(d, "_NET_WM_STATE"),
+             Intern(d, "_NET_WM_STATE_SKIP_TASKBAR"),
+             Intern(d, "_NET_WM_STATE_MODAL"),
+             Intern(d, "_NET_WM_STATE_ABOVE"),
+             Intern(d, "_MOTIF_WM_HINTS"),
+             Intern(d, "_NET_WORKAREA"),
+             Intern(d, "_NET_CURRENT_DESKTOP"),
+             Intern(d, "_NET_WM_PID")};
+
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  c.shape =
+      XShapeQueryExtension(d, &eventBase, &errorBase) && XShapeQueryVersion(d, &major, &minor);
+  c.inputShape = c.shape && (major > 1 || (major == 1 && minor >= 1));
+  return c;
+}
+
+// Errors are told apart by request serial, so a trap costs no round trip of its own:
+// errors of earlier requests that arrive while it lives still go to the handler.
+ErrorTrap::ErrorTrap(Display* display)
+    : display_(display), firstSerial_(NextRequest(display)), outer_(g_trap) {
+  g_trap = this;
+}
+
+ErrorTrap::~ErrorTrap() {
+  // Every request made under the trap must have been answered before it goes.
+  if (LastKnownRequestProcessed(display_) + 1 != NextRequest(display_)) XSync(display_, False);
+  g_trap = outer_;
+}
+
+bool ErrorTrap::Failed() {
+  XSync(display_, False);
+  return errors_ != 0;
+}
+
+bool ErrorTrap::Catch(unsigned long serial) {
+  for (ErrorTrap* t = g_trap; t != nullptr; t = t->outer_) {
+    if (serial >= t->firstSerial_) {
+      ++t->errors_;
+      return true;
+    }
+  }
+  return false;
+}
+
+double DesktopDpi(Display* display) {
+  double dpi = 96;
+  const char* resources = XResourceManagerString(display);
+  if (resources == nullptr) return dpi;
+  XrmInitialize();
+  XrmDatabase db = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value{};
+  if (db != nullptr && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) &&
+      value.addr != nullptr) {
+    const double parsed = std::strtod(value.addr, nullptr);
+    if (parsed >= 24 && parsed <= 960) dpi = parsed;  // anything else is a broken setting
+  }
+  if (db != nullptr) XrmDestroyDatabase(db);
+  return dpi;
+}
+
+namespace {
+// The CARDINAL values of a root window property, or none.
+std::vector<long> Cardinals(const Connection& c, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(c.display, c.root, property, 0, 4096, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && data != nullptr) {
+    const long* values = reinterpret_cast<const long*>(data);  // format 32 comes as longs
+    out.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+}  // namespace
+
+std::optional<std::int32_t> WorkAreaBottom(const Connection& c) {
+  const std::vector<long> area = Cardinals(c, c.atoms.netWorkarea);
+  if (area.size() < 4) return std::nullopt;
+  std::size_t desktop = 0;
+  const std::vector<long> current = Cardinals(c, c.atoms.netCurrentDesktop);
+  if (!current.empty() && current[0] >= 0 &&
+      static_cast<std::size_t>(current[0]) * 4 + 4 <= area.size()) {
+    desktop = static_cast<std::size_t>(current[0]);
+  }
+  const long top = area[desktop * 4 + 1];
+  const long height = area[desktop * 4 + 3];
+  const long screenHeight = DisplayHeight(c.display, c.screen);
+  const long bottom = std::min(top + height, screenHeight);
+  if (height <= 0 || bottom <= std::max(top, 0L)) return std::nullopt;  // no usable area
+  return static_cast<std::int32_t>(bottom);
+}
+
+unsigned long PixelOf(const Connection& c, tk::Color color) {
+  const tk::Color rgb = tk::ResolveColor(color);
+  const Visual* v = c.visual;
+  if (v->red_mask != 0 && v->green_mask != 0 && v->blue_mask != 0) {
+    return Channel(tk::RedOf(rgb), v->red_mask) | Channel(tk::GreenOf(rgb), v->green_mask) |
+           Channel(tk::BlueOf(rgb), v->blue_mask);
+  }
+  // A colour-mapped screen: the server's nearest shared cell.
+  XColor x{};
+  x.red = static_cast<unsigned short>(tk::RedOf(rgb) * 257);
+  x.green = static_cast<unsigned short>(tk::GreenOf(rgb) * 257);
+  x.blue = static_cast<unsigned short>(tk::BlueOf(rgb) * 257);
+  x.flags = DoRed | DoGreen | DoBlue;
+  return XAllocColor(c.display, c.colormap, &x) ? x.pixel : BlackPixel(c.display, c.screen);
+}
+
+std::uint32_t RgbOfPixel(const Visual* v, unsigned long pixel) {
+  return Channel8(pixel, v->red_mask) << 16 | Channel8(pixel, v->green_mask) << 8 |
+         Channel8(pixel, v->blue_mask);
+}
+
+}  // namespace x11

@@ -1,0 +1,71 @@
+// The connection to the X server and what every part of this backend shares with it:
+// the screen, its visual, the atoms we use, error trapping and the desktop's settings.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/region.h"
+#include "platform/scene.h"
+
+namespace x11 {
+
+struct Atoms {
+  Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, netWmWindowType,
+      netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal, netWmStateAbove,
+      motifWmHints, netWorkarea, netCurrentDesktop, netWmPid;
+};
+
+struct Connection {
+  Display* display = nullptr;
+  int screen = 0;
+  ::Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Colormap colormap = 0;
+  Atoms atoms{};
+  std::string name;         // the display as DISPLAY named it, for messages
+  bool shape = false;       // the Shape extension is there
+  bool inputShape = false;  // and is new enough (1.1) to shape input as well
+};
+
+// Connects to DISPLAY. On failure prints one line naming it and exits with status 1. From
+// then on a lost connection also ends the process with one line and status 1.
+Connection OpenConnectionOrExit();
+
+// Collects the protocol errors of the requests made while it lives, instead of letting
+// them reach the process-wide handler, which reports them on stderr and carries on.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display);
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  // Waits for the server to answer everything sent so far; true if any of it failed.
+  bool Failed();
+  // For the error handler: whether the error of request `serial` is one of ours.
+  static bool Catch(unsigned long serial);
+
+ private:
+  Display* display_;
+  unsigned long firstSerial_;
+  int errors_ = 0;
+  ErrorTrap* outer_;
+};
+
+// The resolution the desktop asks fonts and layouts to use: the Xft.dpi resource, else 96.
+double DesktopDpi(Display* display);
+
+// The bottom edge, in pixels, of the area panels leave free (_NET_WORKAREA of the current
+// desktop, kept inside the screen); nothing when no panel has published one.
+std::optional<std::int32_t> WorkAreaBottom(const Connection& c);
+
+// A design colour as a pixel value of the connection's visual.
+unsigned long PixelOf(const Connection& c, tk::Color color);
+// 0xRRGGBB of a pixel value of a TrueColor visual.
+std::uint32_t RgbOfPixel(const Visual* visual, unsigned long pixel);
+
+}  // namespace x11

@@ -1,0 +1,111 @@
+// Reading the X event queue: what the toolkit hears of it, and what is served here.
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "platform/x11/x11_system.h"
+
+namespace x11 {
+namespace {
+
+// X numbers the buttons 1 left, 2 middle, 3 right (4 and up are the wheel); the
+// toolkit 1 left, 2 right, 4 middle.
+int ToolkitButton(unsigned xButton) {
+  switch (xButton) {
+    case Button1:
+      return 1;
+    case Button3:
+      return 2;
+    case Button2:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+int ToolkitShift(unsigned state) {
+  return ((state & ShiftMask) != 0 ? 1 : 0) | ((state & ControlMask) != 0 ? 2 : 0) |
+         ((state & Mod1Mask) != 0 ? 4 : 0);
+}
+
+}  // namespace
+
+std::optional<tk::Event> X11System::Translate(XEvent& e) {
+  if (e.type == MappingNotify) {
+    XRefreshKeyboardMapping(&e.xmapping);
+    return std::nullopt;
+  }
+  NativeWindow* w = FindX(e.xany.window);
+  if (w == nullptr) return std::nullopt;  // a window already destroyed, or not ours
+  tk::Event out;
+  out.window = byXid_.at(w->xid);
+  switch (e.type) {
+    case Expose:
+      if (w->pixmap != 0) {
+        XCopyArea(c_.display, w->pixmap, w->xid, painter_->Gc(), e.xexpose.x, e.xexpose.y,
+                  static_cast<unsigned>(e.xexpose.width), static_cast<unsigned>(e.xexpose.height),
+                  e.xexpose.x, e.xexpose.y);
+      }
+      return std::nullopt;
+    case MapNotify:
+      if (w->spec.kind == tk::WindowKind::FixedDialog) {
+        // A dialog takes the keyboard when it comes up, as its default button expects.
+        ErrorTrap trap(c_.display);
+        XSetInputFocus(c_.display, w->xid, RevertToParent, CurrentTime);
+      }
+      return std::nullopt;
+    case ButtonPress: {
+      out.button = ToolkitButton(e.xbutton.button);
+      if (out.button == 0 || w->own) return std::nullopt;
+      out.type = tk::EventType::MouseDown;
+      out.shift = ToolkitShift(e.xbutton.state);
+      out.x = e.xbutton.x;
+      out.y = e.xbutton.y;
+      if (out.button == 1 && w->scene) {
+        for (const tk::SceneButton& b : w->scene->buttons) {
+          if (b.rect.Contains(out.x, out.y)) {
+            out.type = tk::EventType::ButtonClick;
+            out.control = b.control;
+          }
+        }
+      }
+      return out;
+    }
+    case KeyPress: {
+      if (w->own) return std::nullopt;
+      const KeySym key = XLookupKeysym(&e.xkey, 0);
+      if (key == XK_Return || key == XK_KP_Enter) {
+        out.type = tk::EventType::KeyEnter;
+      } else if (key == XK_Escape) {
+        out.type = tk::EventType::KeyEscape;
+      } else {
+        return std::nullopt;
+      }
+      return out;
+    }
+    case ClientMessage:
+      if (!w->own && e.xclient.message_type == c_.atoms.wmProtocols && e.xclient.format == 32 &&
+          static_cast<Atom>(e.xclient.data.l[0]) == c_.atoms.wmDeleteWindow) {
+        out.type = tk::EventType::CloseBox;
+        return out;
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+void X11System::PollEvents(std::vector<tk::Event>& out) {
+  while (!held_.empty()) {
+    out.push_back(held_.front());
+    held_.pop_front();
+  }
+  // XPending flushes what was asked of the server and reads without blocking; a lost
+  // connection shows up here, within a tick.
+  while (XPending(c_.display) > 0) {
+    XEvent e;
+    XNextEvent(c_.display, &e);
+    if (auto event = Translate(e)) out.push_back(*event);
+  }
+}
+
+}  // namespace x11

@@ -1,0 +1,23 @@
+// What a window tells the window manager about itself.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "platform/region.h"
+#include "platform/window_system.h"
+#include "platform/x11/x11_connection.h"
+
+namespace x11 {
+
+// WM_NAME and _NET_WM_NAME (UTF-8), WM_CLASS and _NET_WM_PID: on every window, so that
+// tools and tests can tell ours apart.
+void SetNames(const Connection& c, ::Window w, const std::string& caption);
+// A fixed dialog: a close box and a move, a border, a title and its menu; the dialog
+// type; no taskbar entry unless asked; the close box as WM_DELETE_WINDOW; its icon.
+void SetDialogHints(const Connection& c, ::Window w, const tk::WindowSpec& spec, bool modal);
+// Fixed size (the minimum and the maximum are the size) at the position the form chose.
+void SetFixedGeometry(const Connection& c, ::Window w, const tk::PixelRect& rect);
+
+}  // namespace x11

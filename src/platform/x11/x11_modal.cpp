@@ -1,0 +1,226 @@
+// The two loops that run inside the toolkit's calls: the pop-up menu and the message box.
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "platform/x11/x11_menu.h"
+#include "platform/x11/x11_system.h"
+
+namespace x11 {
+namespace {
+
+constexpr long kMenuTurnNs = 4'000'000;  // the menu's loop runs timers this often
+constexpr long kBoxTurnNs = 10'000'000;
+
+void Nap(long ns) {
+  timespec t{0, ns};
+  nanosleep(&t, nullptr);
+}
+
+bool IsEnter(KeySym k) { return k == XK_Return || k == XK_KP_Enter; }
+
+// Takes the pointer and the keyboard for `w`; another client may hold them for a moment.
+bool Grab(Display* d, ::Window w) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const int pointer = XGrabPointer(
+        d, w, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask,
+        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (pointer == GrabSuccess) {
+      XGrabKeyboard(d, w, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+      return true;
+    }
+    Nap(kMenuTurnNs);
+  }
+  return false;
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> out(1);
+  for (char ch : text) {
+    if (ch == '\n') {
+      out.emplace_back();
+    } else if (ch != '\r') {
+      out.back().push_back(ch);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
+                         const std::function<void()>& whileOpen) {
+  const tk::FontSpec font = MenuFont();
+  std::vector<float> widths;
+  for (const tk::MenuEntry& e : entries) widths.push_back(fonts_->Width(font, e.caption));
+  const MenuLayout layout = LayOutMenu(entries, widths, fonts_->Height(font));
+
+  ::Window child = 0, rootReturn = 0;
+  int px = 0, py = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(c_.display, c_.root, &rootReturn, &child, &px, &py, &wx, &wy, &mask);
+  const tk::ScreenMetrics screen = Screen();
+
+  tk::WindowSpec spec;
+  spec.caption = "sanpo menu";
+  const tk::WindowId id = Create(spec, true);
+  const ::Window xid = XWindowOf(id);
+  XSelectInput(c_.display, xid,
+               ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                   LeaveWindowMask | KeyPressMask);
+  SetWindowRect(id, PlaceMenu(layout, px, py, screen.widthPx, screen.heightPx));
+  int lit = -1;
+  Paint(id, MenuScene(layout, lit));
+  SetVisible(id, true);
+  XSync(c_.display, False);  // viewable before the grab
+  Grab(c_.display, xid);
+
+  int pick = -1;
+  bool open = true;
+  auto highlight = [&](int entry) {
+    if (entry == lit) return;
+    lit = entry;
+    Paint(id, MenuScene(layout, lit));
+  };
+  while (open) {
+    while (open && XPending(c_.display) > 0) {
+      XEvent e;
+      XNextEvent(c_.display, &e);
+      if (e.xany.window != xid) {
+        if (auto event = Translate(e)) held_.push_back(*event);
+        continue;
+      }
+      // Under the grab every pointer event comes here, relative to the menu window.
+      switch (e.type) {
+        case MotionNotify:
+          highlight(EntryAt(layout, e.xmotion.x, e.xmotion.y));
+          break;
+        case LeaveNotify:
+          highlight(-1);
+          break;
+        case ButtonPress:
+          if (!tk::PixelRect{0, 0, layout.width, layout.height}.Contains(e.xbutton.x,
+                                                                         e.xbutton.y)) {
+            open = false;  // a click elsewhere dismisses
+          }
+          break;
+        case ButtonRelease:
+          if (e.xbutton.button == Button1) {
+            const int entry = EntryAt(layout, e.xbutton.x, e.xbutton.y);
+            if (entry >= 0) pick = entry, open = false;
+          }
+          break;
+        case KeyPress: {
+          const KeySym key = XLookupKeysym(&e.xkey, 0);
+          if (key == XK_Escape) {
+            open = false;
+          } else if (key == XK_Down || key == XK_Up) {
+            highlight(NextPickable(layout, lit, key == XK_Down ? 1 : -1));
+          } else if (IsEnter(key) && lit >= 0) {
+            pick = lit, open = false;
+          }
+          break;
+        }
+        case Expose:
+          Translate(e);
+          break;
+        default:
+          break;
+      }
+    }
+    if (!open) break;
+    whileOpen();  // timers keep firing while the menu waits
+    XFlush(c_.display);
+    Nap(kMenuTurnNs);
+  }
+  XUngrabKeyboard(c_.display, CurrentTime);
+  XUngrabPointer(c_.display, CurrentTime);
+  DestroyWindow(id);
+  XFlush(c_.display);
+  return pick;
+}
+
+void X11System::MessageBox(std::string_view text) {
+  const tk::FontSpec font = MenuFont();
+  const std::vector<std::string> lines = Lines(text);
+  const auto lineHeight = static_cast<std::int32_t>(std::ceil(fonts_->Height(font)));
+  float widest = 0;
+  for (const std::string& l : lines) widest = std::max(widest, fonts_->Width(font, l));
+  constexpr std::int32_t kMargin = 16, kButtonW = 75, kButtonH = 23, kGap = 14;
+  const std::int32_t width =
+      std::max({160, kButtonW + 2 * kMargin, static_cast<std::int32_t>(widest) + 2 * kMargin});
+  const std::int32_t textBottom = kMargin + lineHeight * static_cast<std::int32_t>(lines.size());
+  const std::int32_t height = textBottom + kGap + kButtonH + kGap;
+
+  tk::Scene scene;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    scene.texts.push_back({kMargin, kMargin + lineHeight * static_cast<std::int32_t>(i), lines[i],
+                           font, tk::kButtonText});
+  }
+  tk::SceneButton ok;
+  ok.rect = {(width - kButtonW) / 2, textBottom + kGap, (width + kButtonW) / 2,
+             textBottom + kGap + kButtonH};
+  ok.caption = "OK";
+  ok.font = font;
+  ok.isDefault = true;
+  ok.focused = true;
+  scene.buttons.push_back(ok);
+
+  tk::WindowSpec spec;
+  spec.kind = tk::WindowKind::FixedDialog;  // the title stays empty: the box has none
+  const tk::WindowId id = Create(spec, true);
+  const ::Window xid = XWindowOf(id);
+  const tk::ScreenMetrics screen = Screen();
+  const std::int32_t left = (screen.widthPx - width) / 2, top = (screen.heightPx - height) / 2;
+  SetWindowRect(id, {left, top, left + width, top + height});
+  Paint(id, scene);
+  SetVisible(id, true);
+
+  bool open = true;
+  while (open) {
+    while (open && XPending(c_.display) > 0) {
+      XEvent e;
+      XNextEvent(c_.display, &e);
+      if (e.xany.window != xid) {
+        // Modal: other windows are repainted, and their closing is kept for later, but
+        // the mouse and the keys reach only the box.
+        if (auto event = Translate(e); event && event->type == tk::EventType::CloseBox) {
+          held_.push_back(*event);
+        }
+        continue;
+      }
+      switch (e.type) {
+        case ButtonPress:
+          if (e.xbutton.button == Button1 && ok.rect.Contains(e.xbutton.x, e.xbutton.y)) {
+            open = false;
+          }
+          break;
+        case KeyPress: {
+          const KeySym key = XLookupKeysym(&e.xkey, 0);
+          if (IsEnter(key) || key == XK_Escape || key == XK_space) open = false;
+          break;
+        }
+        case ClientMessage:
+          if (e.xclient.message_type == c_.atoms.wmProtocols &&
+              static_cast<Atom>(e.xclient.data.l[0]) == c_.atoms.wmDeleteWindow) {
+            open = false;
+          }
+          break;
+        default:
+          Translate(e);  // exposure and focus
+          break;
+      }
+    }
+    if (!open) break;
+    XFlush(c_.display);
+    Nap(kBoxTurnNs);
+  }
+  DestroyWindow(id);
+  XFlush(c_.display);
+}
+
+}  // namespace x11

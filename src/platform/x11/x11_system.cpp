@@ -1,0 +1,247 @@
+#include "platform/x11/x11_system.h"
+
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/win_api.h"
+#include "platform/x11/x11_hints.h"
+
+namespace x11 {
+namespace {
+
+// A caption bar's height at 96 dpi; the work area's bottom edge is this plus the client
+// height of a full-screen window, as on the desktop the program was made for.
+constexpr double kCaptionAt96Dpi = 18;
+
+short Coord(std::int32_t v) { return static_cast<short>(std::clamp(v, -32768, 32767)); }
+unsigned Extent(std::int32_t v) { return static_cast<unsigned>(std::clamp(v, 1, 32767)); }
+
+}  // namespace
+
+X11System::X11System(Connection connection)
+    : c_(std::move(connection)),
+      dpi_(DesktopDpi(c_.display)),
+      fonts_(std::make_unique<Fonts>(c_.display, c_.screen, dpi_)),
+      painter_(std::make_unique<Painter>(c_, *fonts_)) {}
+
+X11System::~X11System() { CloseConnection(); }
+
+void X11System::CloseConnection() {
+  if (c_.display == nullptr) return;
+  for (auto& [id, w] : windows_) {
+    if (w.draw != nullptr) XftDrawDestroy(w.draw);
+    if (w.pixmap != 0) XFreePixmap(c_.display, w.pixmap);
+    XDestroyWindow(c_.display, w.xid);
+  }
+  windows_.clear();
+  byXid_.clear();
+  painter_.reset();
+  fonts_.reset();
+  XCloseDisplay(c_.display);
+  c_.display = nullptr;
+}
+
+NativeWindow* X11System::Find(tk::WindowId id) {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+NativeWindow* X11System::FindX(::Window xid) {
+  auto it = byXid_.find(xid);
+  return it == byXid_.end() ? nullptr : Find(it->second);
+}
+
+::Window X11System::XWindowOf(tk::WindowId id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? 0 : it->second.xid;
+}
+
+tk::ScreenMetrics X11System::Screen() {
+  const auto tpp = static_cast<float>(1440.0 / dpi_);
+  return {DisplayWidth(c_.display, c_.screen), DisplayHeight(c_.display, c_.screen), tpp, tpp};
+}
+
+int X11System::SystemMetric(int index) {
+  const int caption = static_cast<int>(std::lround(kCaptionAt96Dpi * dpi_ / 96));
+  switch (index) {
+    case SM_CYCAPTION:
+      return caption;
+    case SM_CYFULLSCREEN: {
+      const std::int32_t bottom = WorkAreaBottom(c_).value_or(DisplayHeight(c_.display, c_.screen));
+      return std::max(0, bottom - caption);
+    }
+    default:
+      return 0;
+  }
+}
+
+tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
+  const bool borderless = spec.kind == tk::WindowKind::Borderless;
+  XSetWindowAttributes a{};
+  a.override_redirect = borderless ? True : False;
+  a.background_pixel = PixelOf(c_, tk::kButtonFace);
+  a.border_pixel = 0;
+  a.event_mask = ExposureMask | ButtonPressMask | KeyPressMask;
+  if (!borderless) a.event_mask |= StructureNotifyMask;  // to give a shown dialog the keys
+  const ::Window xid =
+      XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &a);
+  SetNames(c_, xid, spec.caption);
+  if (!borderless) SetDialogHints(c_, xid, spec, own);
+
+  NativeWindow w;
+  w.xid = xid;
+  w.spec = spec;
+  w.own = own;
+  const tk::WindowId id = nextId_++;
+  windows_[id] = std::move(w);
+  byXid_[xid] = id;
+  return id;
+}
+
+tk::WindowId X11System::CreateWindow(const tk::WindowSpec& spec) { return Create(spec, false); }
+
+void X11System::DestroyWindow(tk::WindowId id) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr) return;
+  if (w->draw != nullptr) XftDrawDestroy(w->draw);
+  if (w->pixmap != 0) XFreePixmap(c_.display, w->pixmap);
+  XDestroyWindow(c_.display, w->xid);
+  byXid_.erase(w->xid);
+  windows_.erase(id);
+}
+
+void* X11System::NativeHandle(tk::WindowId id) {
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
+
+tk::FrameInsets X11System::Insets(tk::WindowKind) {
+  // The window manager's frame goes around the X window, which is all client area.
+  return {};
+}
+
+void X11System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr) return;
+  const bool resized = outer.right - outer.left != w->outer.right - w->outer.left ||
+                       outer.bottom - outer.top != w->outer.bottom - w->outer.top;
+  w->outer = outer;
+  if (w->spec.kind == tk::WindowKind::FixedDialog) SetFixedGeometry(c_, w->xid, outer);
+  XMoveResizeWindow(c_.display, w->xid, Coord(outer.left), Coord(outer.top),
+                    Extent(outer.right - outer.left), Extent(outer.bottom - outer.top));
+  if (resized && w->scene) Redraw(*w);
+}
+
+void X11System::SetVisible(tk::WindowId id, bool visible) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr) return;
+  if (visible) {
+    XMapRaised(c_.display, w->xid);  // shown windows come to the top
+  } else if (w->spec.kind == tk::WindowKind::FixedDialog) {
+    XWithdrawWindow(c_.display, w->xid, c_.screen);  // tells the window manager too
+  } else {
+    XUnmapWindow(c_.display, w->xid);
+  }
+}
+
+bool X11System::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr || !c_.shape) return false;
+  ErrorTrap trap(c_.display);
+  if (region == nullptr) {
+    XShapeCombineMask(c_.display, w->xid, ShapeBounding, 0, 0, None, ShapeSet);
+    if (c_.inputShape) XShapeCombineMask(c_.display, w->xid, ShapeInput, 0, 0, None, ShapeSet);
+  } else {
+    std::vector<XRectangle> rects;
+    rects.reserve(region->rects.size());
+    for (const tk::PixelRect& r : region->rects) {
+      if (r.Empty()) continue;
+      XRectangle x;
+      x.x = Coord(r.left);
+      x.y = Coord(r.top);
+      x.width = static_cast<unsigned short>(std::clamp(r.right - r.left, 1, 65535));
+      x.height = static_cast<unsigned short>(std::clamp(r.bottom - r.top, 1, 65535));
+      rects.push_back(x);
+    }
+    const int n = static_cast<int>(rects.size());
+    // ShapeSet replaces the old outline; presses outside the new one reach what is below.
+    XShapeCombineRectangles(c_.display, w->xid, ShapeBounding, 0, 0, rects.data(), n, ShapeSet,
+                            Unsorted);
+    if (c_.inputShape) {
+      XShapeCombineRectangles(c_.display, w->xid, ShapeInput, 0, 0, rects.data(), n, ShapeSet,
+                              Unsorted);
+    }
+  }
+  return !trap.Failed();
+}
+
+void X11System::Paint(tk::WindowId id, const tk::Scene& scene) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr) return;
+  w->scene = scene;
+  Redraw(*w);
+}
+
+void X11System::Redraw(NativeWindow& w) {
+  const int width = static_cast<int>(Extent(w.outer.right - w.outer.left));
+  const int height = static_cast<int>(Extent(w.outer.bottom - w.outer.top));
+  if (w.pixmap == 0 || w.pixmapWidth != width || w.pixmapHeight != height) {
+    // A new image only when the size changes; the drawing context follows it.
+    const Pixmap fresh =
+        XCreatePixmap(c_.display, w.xid, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), static_cast<unsigned>(c_.depth));
+    if (w.draw == nullptr) {
+      w.draw = XftDrawCreate(c_.display, fresh, c_.visual, c_.colormap);
+    } else {
+      XftDrawChange(w.draw, fresh);
+    }
+    if (w.pixmap != 0) XFreePixmap(c_.display, w.pixmap);
+    w.pixmap = fresh;
+    w.pixmapWidth = width;
+    w.pixmapHeight = height;
+  }
+  painter_->Render(w.pixmap, w.draw, width, height, *w.scene);
+  // The image is the window's background, so the server itself repaints what comes into
+  // view; setting it again after drawing makes the new content the background for sure.
+  XSetWindowBackgroundPixmap(c_.display, w.xid, w.pixmap);
+  XClearWindow(c_.display, w.xid);
+}
+
+float X11System::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
+  return fonts_->Width(font, utf8);
+}
+
+float X11System::TextHeightPx(const tk::FontSpec& font) { return fonts_->Height(font); }
+
+void X11System::Sleep(std::uint32_t ms) {
+  XFlush(c_.display);  // what the tick changed goes out before the wait
+  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+std::uint64_t X11System::Milliseconds() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+std::int32_t X11System::SecondsOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::min(86399, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+void X11System::Exit(int status) {
+  CloseConnection();
+  std::exit(status);
+}
+
+}  // namespace x11

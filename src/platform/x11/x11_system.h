@@ -1,0 +1,88 @@
+// The X11 window system: Xlib windows, shaped with the Shape extension, drawn through
+// per-window pixmaps with Xft text. Borderless forms are override-redirect windows (no
+// frame, no taskbar entry, never focused); fixed dialogs are managed windows with a
+// close box only. The client area is the whole X window for both, so insets are zero.
+#pragma once
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_fonts.h"
+#include "platform/x11/x11_painter.h"
+
+namespace x11 {
+
+struct NativeWindow {
+  ::Window xid = 0;
+  tk::WindowSpec spec;
+  tk::PixelRect outer;
+  bool own = false;   // a menu or message box of this backend: its events are not reported
+  Pixmap pixmap = 0;  // the persistent image, the window's size
+  int pixmapWidth = 0, pixmapHeight = 0;
+  XftDraw* draw = nullptr;
+  std::optional<tk::Scene> scene;  // the last painted, redrawn when the size changes
+};
+
+class X11System final : public tk::WindowSystem {
+ public:
+  explicit X11System(Connection connection);
+  ~X11System() override;
+  X11System(const X11System&) = delete;
+  X11System& operator=(const X11System&) = delete;
+
+  tk::ScreenMetrics Screen() override;
+  int SystemMetric(int index) override;
+  tk::WindowId CreateWindow(const tk::WindowSpec& spec) override;
+  void DestroyWindow(tk::WindowId id) override;
+  void* NativeHandle(tk::WindowId id) override;
+  tk::FrameInsets Insets(tk::WindowKind kind) override;
+  void SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) override;
+  void SetVisible(tk::WindowId id, bool visible) override;
+  bool SetWindowRegion(tk::WindowId id, const tk::Region* region) override;
+  void Paint(tk::WindowId id, const tk::Scene& scene) override;
+  float TextWidthPx(const tk::FontSpec& font, std::string_view utf8) override;
+  float TextHeightPx(const tk::FontSpec& font) override;
+  void Sleep(std::uint32_t ms) override;
+  std::uint64_t Milliseconds() override;
+  std::int32_t SecondsOfDay() override;
+  void PollEvents(std::vector<tk::Event>& out) override;
+  int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
+                const std::function<void()>& whileOpen) override;
+  void MessageBox(std::string_view text) override;
+  [[noreturn]] void Exit(int status) override;
+
+  // For tests and tools.
+  const Connection& Link() const { return c_; }
+  ::Window XWindowOf(tk::WindowId id) const;
+  double Dpi() const { return dpi_; }
+  Fonts& FontCache() { return *fonts_; }
+
+ private:
+  NativeWindow* Find(tk::WindowId id);
+  NativeWindow* FindX(::Window xid);
+  tk::WindowId Create(const tk::WindowSpec& spec, bool own);
+  void Redraw(NativeWindow& w);
+  // One event as the toolkit sees it; repaints and focus are handled on the way.
+  std::optional<tk::Event> Translate(XEvent& e);
+  void CloseConnection();
+
+  Connection c_;
+  double dpi_;
+  std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<Painter> painter_;
+  std::map<tk::WindowId, NativeWindow> windows_;
+  std::map<::Window, tk::WindowId> byXid_;
+  tk::WindowId nextId_ = 1;
+  std::deque<tk::Event> held_;  // events a menu's or message box's own loop read ahead
+};
+
+}  // namespace x11
