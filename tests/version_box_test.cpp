@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "walker/figure_icon.h"
+#include "walker/frmWalker.h"
+#include "walker/frm_Version.h"
+
+namespace {
+
+struct Point {
+  std::int32_t x = 0, y = 0;
+};
+
+// The walker's set-up draws, in their order: speed, sign, figure, left, interval and the
+// three colour parts. These give figure A at the slowest speed and the longest tick,
+// walking right from the middle of the screen, so it is still under a press made a few
+// ticks later.
+void ScriptSlowWalkerMidScreen() {
+  tk::testing::ScriptRandom({0.0f, 0.0f, 0.0f, 0.5f, 0.99f, 0.5f, 0.5f, 0.5f});
+}
+
+// Draws for the walk steps that never hit the talk draw, so no balloon comes up.
+void ScriptNoTalk() { tk::testing::ScriptRandom(std::vector<float>(4000, 0.0f)); }
+
+// The walker loaded from its design and shown, as Main does before it ticks.
+void BringUpWalker() {
+  ScriptSlowWalkerMidScreen();
+  frmWalker->Show();
+}
+
+// A pixel that the walker's outline takes, as near its middle as the outline allows.
+Point PointOnWalker(const headless::HeadlessSystem& desktop) {
+  const headless::Window* w = desktop.Find(frmWalker->Window());
+  EXPECT_NE(w, nullptr);
+  if (w == nullptr) return {};
+  const std::int32_t cx = (w->outer.left + w->outer.right) / 2;
+  const std::int32_t cy = (w->outer.top + w->outer.bottom) / 2;
+  Point best;
+  std::int64_t bestDistance = -1;
+  for (std::int32_t y = w->outer.top; y < w->outer.bottom; ++y) {
+    for (std::int32_t x = w->outer.left; x < w->outer.right; ++x) {
+      if (desktop.WindowAt(x, y) != w->id) continue;
+      const std::int64_t d = std::int64_t{x - cx} * (x - cx) + std::int64_t{y - cy} * (y - cy);
+      if (bestDistance < 0 || d < bestDistance) best = {x, y}, bestDistance = d;
+    }
+  }
+  EXPECT_GE(bestDistance, 0) << "the walker takes no pixel";
+  return best;
+}
+
+// A press on the walker, served by one run of the event pump.
+void PressWalker(headless::HeadlessSystem& desktop, int button, int shift = 0) {
+  const Point p = PointOnWalker(desktop);
+  desktop.ScheduleMouseDown(desktop.Now(), p.x, p.y, button, shift);
+  tk::DoEvents();
+}
+
+// The version command of the walker's menu, as the user gives it.
+void ChooseVersion(headless::HeadlessSystem& desktop) {
+  desktop.ScriptMenu(0);
+  PressWalker(desktop, 2);
+}
+
+// The box's window, if the box is loaded; never loads it.
+const headless::Window* BoxWindow(const headless::HeadlessSystem& desktop) {
+  tk::Form* box = frm_Version.Peek();
+  return box == nullptr ? nullptr : desktop.Find(box->Window());
+}
+
+std::vector<const headless::Window*> Dialogs(const headless::HeadlessSystem& desktop) {
+  std::vector<const headless::Window*> out;
+  for (const auto& [id, w] : desktop.Windows()) {
+    if (w.spec.kind == tk::WindowKind::FixedDialog) out.push_back(&w);
+  }
+  return out;
+}
+
+// Whether the rectangle's middle is the screen's middle, to the pixel.
+void ExpectCentred(const headless::HeadlessSystem& desktop, const tk::PixelRect& r) {
+  EXPECT_LE(std::abs(r.left + r.right - desktop.Settings().widthPx), 1)
+      << r.left << " to " << r.right;
+  EXPECT_LE(std::abs(r.top + r.bottom - desktop.Settings().heightPx), 1)
+      << r.top << " to " << r.bottom;
+}
+
+// The screen pixel in the middle of the box's OK button.
+Point OkButton(headless::HeadlessSystem& desktop) {
+  const headless::Window* w = BoxWindow(desktop);
+  EXPECT_NE(w, nullptr);
+  if (w == nullptr || w->scene.buttons.empty()) return {};
+  const tk::FrameInsets in = desktop.Insets(tk::WindowKind::FixedDialog);
+  const tk::PixelRect& b = w->scene.buttons.front().rect;
+  return {w->outer.left + in.left + (b.left + b.right) / 2,
+          w->outer.top + in.top + (b.top + b.bottom) / 2};
+}
+
+void ClickOk(headless::HeadlessSystem& desktop) {
+  const Point ok = OkButton(desktop);
+  desktop.ScheduleMouseDown(desktop.Now(), ok.x, ok.y, 1);
+  tk::DoEvents();
+}
+
+TEST(VersionBoxTest, RightPressAndTheVersionCommandOpenTheBox) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  BringUpWalker();
+  ASSERT_EQ(BoxWindow(desktop), nullptr) << "not loaded before it is asked for";
+
+  ChooseVersion(desktop);
+
+  ASSERT_EQ(desktop.Menus().size(), 1u);
+  EXPECT_EQ(desktop.Menus()[0].captions, (std::vector<std::string>{"バージョン情報", "-", "終了"}));
+  const headless::Window* box = BoxWindow(desktop);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->visible);
+  EXPECT_EQ(box->spec.kind, tk::WindowKind::FixedDialog);
+  EXPECT_EQ(box->spec.caption, "バージョン情報");
+  EXPECT_FALSE(box->spec.showInTaskbar);
+  EXPECT_EQ(box->spec.icon, figure_icon::Picture32());
+  EXPECT_EQ(desktop.WindowAt(OkButton(desktop).x, OkButton(desktop).y), box->id)
+      << "the box lies on top where it opens";
+  const headless::Window* walker = desktop.Find(frmWalker->Window());
+  ASSERT_NE(walker, nullptr);
+  EXPECT_TRUE(walker->visible) << "the walker stays";
+}
+
+TEST(VersionBoxTest, BoxShowsNameVersionCopyrightAndTheDefaultButton) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  BringUpWalker();
+  ChooseVersion(desktop);
+  const headless::Window* box = BoxWindow(desktop);
+  ASSERT_NE(box, nullptr);
+
+  struct Text {
+    std::string text;
+    tk::FontSpec font;
+  };
+  const tk::FontSpec formFont;
+  const std::vector<Text> want = {
+      {"さんぽさん", {"ＭＳ Ｐ明朝", 11.25f, 700, 128}},
+      {"Version 1.1.0", {"Times New Roman", 9.75f, 700, 0}},
+      {"Copyright (C) 2026 the sanpo developers", formFont},
+  };
+  for (const Text& t : want) {
+    bool found = false;
+    for (const tk::SceneLabel& l : box->scene.labels) {
+      if (l.text != t.text) continue;
+      found = true;
+      EXPECT_EQ(l.font, t.font) << t.text;
+      EXPECT_EQ(l.back, tk::kButtonFace) << "opaque in the form's colour";
+    }
+    EXPECT_TRUE(found) << t.text;
+  }
+  ASSERT_EQ(box->scene.buttons.size(), 1u);
+  EXPECT_EQ(box->scene.buttons[0].caption, "OK");
+  EXPECT_TRUE(box->scene.buttons[0].isDefault);
+  EXPECT_TRUE(box->scene.buttons[0].focused);
+  EXPECT_EQ(box->scene.back, tk::kButtonFace);
+}
+
+TEST(VersionBoxTest, ImageShowsTheFigureIconOverTheBoxColour) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  BringUpWalker();
+  ChooseVersion(desktop);
+  const headless::Window* box = BoxWindow(desktop);
+  ASSERT_NE(box, nullptr);
+  const tk::Raster client = desktop.RenderClient(box->id);
+  const tk::Picture icon = figure_icon::Picture32();
+  const std::int32_t left = 180 / 15, top = 210 / 15;
+  const std::uint32_t face = 0xFF000000u | tk::ResolveColor(tk::kButtonFace);
+  for (std::int32_t y = 0; y < 32; ++y) {
+    for (std::int32_t x = 0; x < 32; ++x) {
+      const std::uint32_t want = (icon->At(x, y) >> 24) == 0 ? face : icon->At(x, y);
+      ASSERT_EQ(client.At(left + x, top + y), want) << x << ", " << y;
+    }
+  }
+}
+
+TEST(VersionBoxTest, BoxIsCentredWithItsClientAreaInPixelsOfTheScreen) {
+  struct Case {
+    float twipsPerPixel;
+    std::int32_t width, height;
+  };
+  for (const Case& c : {Case{15, 1024, 768}, Case{12, 1280, 1024}, Case{12, 800, 600}}) {
+    SCOPED_TRACE(testing::Message() << c.twipsPerPixel << " twips per pixel, " << c.width);
+    headless::Config config;
+    config.twipsPerPixel = c.twipsPerPixel;
+    config.widthPx = c.width;
+    config.heightPx = c.height;
+    config.workAreaBottomPx = c.height - 40;
+    headless::HeadlessSystem& desktop = harness::FreshDesktop(config);
+    BringUpWalker();
+    ChooseVersion(desktop);
+    const headless::Window* box = BoxWindow(desktop);
+    ASSERT_NE(box, nullptr);
+    ExpectCentred(desktop, box->outer);
+    const tk::Raster client = desktop.RenderClient(box->id);
+    EXPECT_LT(std::abs(client.width - 3945 / c.twipsPerPixel), 1.0f) << client.width;
+    EXPECT_LT(std::abs(client.height - 1125 / c.twipsPerPixel), 1.0f) << client.height;
+  }
+}
+
+TEST(VersionBoxTest, VersionCommandWhileTheBoxIsOpenKeepsTheOneBox) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  BringUpWalker();
+  ChooseVersion(desktop);
+  ASSERT_NE(BoxWindow(desktop), nullptr);
+  const tk::WindowId first = BoxWindow(desktop)->id;
+  frm_Version->Move(150, 300);  // the user has dragged it aside
+  const tk::PixelRect moved = BoxWindow(desktop)->outer;
+
+  ChooseVersion(desktop);
+
+  ASSERT_EQ(Dialogs(desktop).size(), 1u);
+  EXPECT_EQ(Dialogs(desktop)[0]->id, first);
+  EXPECT_EQ(Dialogs(desktop)[0]->outer, moved) << "not loaded again, so not centred again";
+  EXPECT_TRUE(Dialogs(desktop)[0]->visible);
+}
+
+TEST(VersionBoxTest, OkEnterAndTheCloseBoxUnloadTheBox) {
+  struct Case {
+    std::string name;
+    std::function<void(headless::HeadlessSystem&)> close;
+  };
+  const std::vector<Case> cases = {
+      {"OK button", [](headless::HeadlessSystem& d) { ClickOk(d); }},
+      {"Enter",
+       [](headless::HeadlessSystem& d) {
+         d.ScheduleKey(d.Now(), tk::EventType::KeyEnter);
+         tk::DoEvents();
+       }},
+      {"close box",
+       [](headless::HeadlessSystem& d) {
+         d.ScheduleClose(d.Now(), BoxWindow(d)->id);
+         tk::DoEvents();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless::HeadlessSystem& desktop = harness::FreshDesktop();
+    BringUpWalker();
+    ChooseVersion(desktop);
+    ASSERT_NE(BoxWindow(desktop), nullptr);
+    const tk::WindowId box = BoxWindow(desktop)->id;
+
+    c.close(desktop);
+
+    EXPECT_FALSE(frm_Version.Loaded());
+    EXPECT_EQ(desktop.Find(box), nullptr) << "the window is destroyed";
+    EXPECT_TRUE(Dialogs(desktop).empty());
+    ASSERT_NE(desktop.Find(frmWalker->Window()), nullptr);
+    EXPECT_TRUE(desktop.Find(frmWalker->Window())->visible);
+    tk::DoEvents();  // the unloaded form is freed on the next pump; nothing else happens
+    EXPECT_FALSE(frm_Version.Loaded());
+  }
+}
+
+TEST(VersionBoxTest, EscapeDoesNothing) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  BringUpWalker();
+  ChooseVersion(desktop);
+  ASSERT_NE(BoxWindow(desktop), nullptr);
+  const tk::WindowId box = BoxWindow(desktop)->id;
+
+  desktop.ScheduleKey(desktop.Now(), tk::EventType::KeyEscape);
+  tk::DoEvents();
+
+  ASSERT_NE(BoxWindow(desktop), nullptr);
+  EXPECT_EQ(BoxWindow(desktop)->id, box);
+  EXPECT_TRUE(BoxWindow(desktop)->visible);
+}
+
+TEST(VersionBoxTest, AfterOkTheNextVersionCommandOpensAFreshCentredBox) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  BringUpWalker();
+  ChooseVersion(desktop);
+  ASSERT_NE(BoxWindow(desktop), nullptr);
+  const tk::WindowId first = BoxWindow(desktop)->id;
+  frm_Version->Move(0, 0);
+  ClickOk(desktop);
+  ASSERT_EQ(BoxWindow(desktop), nullptr);
+
+  ChooseVersion(desktop);
+
+  const headless::Window* box = BoxWindow(desktop);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->id, first) << "a new window from the design";
+  EXPECT_TRUE(box->visible);
+  ExpectCentred(desktop, box->outer);
+  EXPECT_EQ(Dialogs(desktop).size(), 1u);
+}
+
+TEST(VersionBoxTest, LeftAndMiddlePressesDoNothing) {
+  for (int button : {1, 4}) {
+    SCOPED_TRACE(button);
+    headless::HeadlessSystem& desktop = harness::FreshDesktop();
+    BringUpWalker();
+    const headless::Window before = *desktop.Find(frmWalker->Window());
+    desktop.ScriptMenu(0);  // would open the box, if a menu came up
+
+    PressWalker(desktop, button);
+
+    EXPECT_TRUE(desktop.Menus().empty());
+    EXPECT_FALSE(frm_Version.Loaded());
+    EXPECT_EQ(desktop.Windows().size(), 1u);
+    const headless::Window& after = *desktop.Find(frmWalker->Window());
+    EXPECT_EQ(after.outer, before.outer);
+    EXPECT_EQ(after.visible, before.visible);
+  }
+}
+
+TEST(VersionBoxTest, RightPressOpensTheMenuWhateverKeysAreHeld) {
+  for (int shift : {1, 2, 4, 7}) {
+    SCOPED_TRACE(shift);
+    headless::HeadlessSystem& desktop = harness::FreshDesktop();
+    BringUpWalker();
+    desktop.ScriptMenu(0);
+
+    PressWalker(desktop, 2, shift);
+
+    EXPECT_EQ(desktop.Menus().size(), 1u);
+    EXPECT_NE(BoxWindow(desktop), nullptr);
+  }
+}
+
+// The quit command ends the program from inside the main loop: no window stays behind,
+// and the status is 0. A later safety end carries another status, so that it cannot pass
+// for the quit.
+TEST(VersionBoxTest, QuitWithTheBoxOpenEndsTheProgramWithEveryWindowGone) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  BringUpWalker();
+  ScriptNoTalk();
+  const Point p = PointOnWalker(desktop);
+  desktop.ScriptMenu(0);
+  desktop.ScriptMenu(2);
+  desktop.ScheduleMouseDown(100, p.x, p.y, 2);
+  desktop.ScheduleMouseDown(250, p.x, p.y, 2);
+  bool boxOpenBeforeQuit = false;
+  desktop.OnClock([&](std::uint64_t now) {
+    if (now >= 200 && now < 250) {
+      const headless::Window* box = BoxWindow(desktop);
+      boxOpenBeforeQuit = box != nullptr && box->visible;
+    }
+    if (now >= 5000) tk::End(7);
+  });
+
+  const std::optional<int> status = harness::RunUntilEnd([] { mod_Sub::Main(); });
+
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(boxOpenBeforeQuit);
+  EXPECT_TRUE(desktop.Windows().empty());
+  EXPECT_EQ(desktop.ExitStatus(), 0);
+  ASSERT_EQ(desktop.Menus().size(), 2u);
+  EXPECT_EQ(desktop.Menus()[1].pick, 2);
+  EXPECT_LT(desktop.Now(), 300u) << "ended at the quit, not later";
+}
+
+// A dismissed menu leaves everything as it was, and the loop walks on afterwards.
+TEST(VersionBoxTest, DismissingTheMenuChangesNothingAndTheWalkGoesOn) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  BringUpWalker();
+  ScriptNoTalk();
+  const Point p = PointOnWalker(desktop);
+  desktop.ScriptMenu(-1);
+  desktop.ScheduleMouseDown(100, p.x, p.y, 2);
+  float leftAtPress = 0;
+  std::size_t windowsAtPress = 0;
+  desktop.OnClock([&](std::uint64_t now) {
+    if (desktop.Menus().empty()) {
+      leftAtPress = frmWalker->Left();
+      windowsAtPress = desktop.Windows().size();
+    }
+    if (now >= 1000) {
+      EXPECT_FALSE(frm_Version.Loaded());
+      EXPECT_EQ(desktop.Windows().size(), windowsAtPress);
+      tk::End(0);
+    }
+  });
+
+  harness::RunUntilEnd([] { mod_Sub::Main(); });
+
+  ASSERT_EQ(desktop.Menus().size(), 1u);
+  EXPECT_EQ(desktop.Menus()[0].pick, -1);
+  // Speed 4 and 34 ms ticks: the 26 ticks after the press move the walker 104 twips.
+  EXPECT_GE(frmWalker->Left() - leftAtPress, 4 * 20);
+}
+
+// The rule's white lines lie on top of the dark one where they meet. On a screen of 24
+// twips per pixel the dark line's two pixels cover the white lines' row, so the order
+// shows; at 15 they lie apart.
+TEST(VersionBoxTest, WhiteLineLiesOnTopOfTheDarkOne) {
+  for (float twipsPerPixel : {15.0f, 24.0f}) {
+    SCOPED_TRACE(twipsPerPixel);
+    headless::Config config;
+    config.twipsPerPixel = twipsPerPixel;
+    headless::HeadlessSystem& desktop = harness::FreshDesktop(config);
+    BringUpWalker();
+    ChooseVersion(desktop);
+    ASSERT_NE(BoxWindow(desktop), nullptr);
+    const tk::Raster client = desktop.RenderClient(BoxWindow(desktop)->id);
+    const auto white = static_cast<std::int32_t>(std::floor(870 / twipsPerPixel));
+    const auto darkBottom = static_cast<std::int32_t>(std::floor(885 / twipsPerPixel)) + 1;
+    for (std::int32_t x = 0; x < client.width; ++x) {
+      ASSERT_EQ(client.At(x, white), 0xFFFFFFFFu) << x;
+      ASSERT_EQ(client.At(x, darkBottom), 0xFF000000u) << x;
+    }
+  }
+}
+
+}  // namespace
