@@ -386,7 +386,7 @@ TEST(VersionBoxTest, DismissingTheMenuChangesNothingAndTheWalkGoesOn) {
 
   ASSERT_EQ(desktop.Menus().size(), 1u);
   EXPECT_EQ(desktop.Menus()[0].pick, -1);
-  // Speed 4 and 34 ms ticks: the 26 ticks after the press move the walker 104 twips.
+  // Speed 4 and 34 ms ticks: some 26 ticks follow the press; at least 20 must have run.
   EXPECT_GE(frmWalker->Left() - leftAtPress, 4 * 20);
 }
 
