@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# sanpo side by side with the desktop programs of its kind, on one virtual X screen:
+# client CPU per second and per frame, peak memory, the X server's CPU and the time to the
+# first mapped window. Writes docs/bench.md. Usage: bench/peers.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+. scripts/packages.sh
+SANPO_PACKAGES+=(xpenguins oneko x11-apps)
+sanpo_install_packages
+
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANPO_BENCH=ON -DSANPO_TESTS=OFF >/dev/null
+ninja -C build-bench >/dev/null
+cc -O2 -o build-bench/x_watch bench/x_watch.c -lX11 -lXext
+
+display=:87
+Xvfb $display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+sleep 1
+export DISPLAY=$display
+
+server_ms() { awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) * 1000 / hz}' /proc/$xvfb/stat; }
+
+declare -A nominal_fps=([xpenguins]=$((1000 / 60)))  # it draws on the root window at its frame delay
+rows=()
+run() {
+  local name=$1
+  shift
+  local before after out
+  before=$(server_ms)
+  out=$(build-bench/x_watch "$seconds" "$@")
+  after=$(server_ms)
+  local map cpu rss updates frames
+  map=$(awk '/first_map_ms/{print $2}' <<<"$out")
+  cpu=$(awk '/cpu_ms/{print $2}' <<<"$out")
+  rss=$(awk '/peak_rss_kb/{print $2}' <<<"$out")
+  updates=$(awk '/window_updates/{print $2}' <<<"$out")
+  frames=$updates
+  if [ -n "${nominal_fps[$name]:-}" ]; then frames=$((nominal_fps[$name] * seconds)); fi
+  local server
+  server=$(awk -v a="$after" -v b="$before" 'BEGIN{print a - b}')
+  rows+=("$name|$cpu|$frames|$rss|$server|$map")
+}
+
+run sanpo build-bench/src/sanpo
+run xpenguins xpenguins -n 1
+run oneko /usr/games/oneko
+run xeyes xeyes
+
+{
+  echo "# sanpo beside its peers"
+  echo
+  echo "Measured by \`bench/peers.sh $seconds\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m), Xvfb 1024x768x24."
+  echo "Each program ran alone for $seconds s. Frames: window moves, resizes and reshapes seen on the root window"
+  echo "(xpenguins draws on the root window itself: its frames are counted from its frame delay)."
+  echo
+  echo "| program | client CPU ms/s | client CPU µs/frame | frames/s | peak RSS KiB | X server CPU ms/frame | first window mapped, ms |"
+  echo "|---|---|---|---|---|---|---|"
+  for row in "${rows[@]}"; do
+    IFS='|' read -r name cpu frames rss server map <<<"$row"
+    awk -v n="$name" -v c="$cpu" -v f="$frames" -v r="$rss" -v s="$server" -v m="$map" -v t="$seconds" 'BEGIN{
+      fr = (f > 0) ? f : 1
+      printf "| %s | %.2f | %.1f | %.1f | %d | %.3f | %.1f |\n", n, c / t, c * 1000 / fr, f / t, r, s / fr, m }'
+  done
+  echo
+  sanpo_row=${rows[0]}
+  IFS='|' read -r _ scpu sframes srss sserver _ <<<"$sanpo_row"
+  echo "Ratios, sanpo to each peer (per frame for CPU; below 1 means sanpo uses less):"
+  echo
+  for row in "${rows[@]:1}"; do
+    IFS='|' read -r name cpu frames rss server _ <<<"$row"
+    awk -v n="$name" -v sc="$scpu" -v sf="$sframes" -v sr="$srss" -v ss="$sserver" -v c="$cpu" -v f="$frames" -v r="$rss" -v s="$server" 'BEGIN{
+      sf = sf > 0 ? sf : 1; f = f > 0 ? f : 1
+      printf "- %s: client CPU per frame %.2f, peak RSS %.2f, X server CPU per frame %.2f\n", n, (sc/sf)/((c/f)>0?(c/f):1e-9), sr/(r>0?r:1), (ss/sf)/((s/f)>0?(s/f):1e-9) }'
+  done
+  echo
+  echo "Google Benchmark, one walk step with its shaping on the headless desktop:"
+  echo
+  echo '```'
+  build-bench/bench/walk_step_bench --benchmark_min_time=0.2 2>/dev/null | tail -n +4
+  echo '```'
+} >docs/bench.md
+cat docs/bench.md
