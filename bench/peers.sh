@@ -72,7 +72,9 @@ run xeyes xeyes
     IFS='|' read -r name cpu frames rss server _ <<<"$row"
     awk -v n="$name" -v sc="$scpu" -v sf="$sframes" -v sr="$srss" -v ss="$sserver" -v c="$cpu" -v f="$frames" -v r="$rss" -v s="$server" 'BEGIN{
       sf = sf > 0 ? sf : 1; f = f > 0 ? f : 1
-      printf "- %s: client CPU per frame %.2f, peak RSS %.2f, X server CPU per frame %.2f\n", n, (sc/sf)/((c/f)>0?(c/f):1e-9), sr/(r>0?r:1), (ss/sf)/((s/f)>0?(s/f):1e-9) }'
+      cpu = (c > 0) ? sprintf("%.2f", (sc/sf)/(c/f)) : "n/a (peer below the clock tick)"
+      srv = (s > 0) ? sprintf("%.2f", (ss/sf)/(s/f)) : "n/a"
+      printf "- %s: client CPU per frame %s, peak RSS %.2f, X server CPU per frame %s\n", n, cpu, sr/(r>0?r:1), srv }'
   done
   echo
   echo "Google Benchmark, one walk step with its shaping on the headless desktop:"

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   double firstMap = -1;
-  long frames = 0;
+  long configures = 0, reshapes = 0;
   while (Now() - start < seconds * 1000.0) {
     while (XPending(d)) {
       XEvent e;
@@ -49,12 +49,16 @@ int main(int argc, char** argv) {
         if (haveShape) XShapeSelectInput(d, e.xmap.window, ShapeNotifyMask);
       } else if (e.type == MapNotify && haveShape) {
         XShapeSelectInput(d, e.xmap.window, ShapeNotifyMask);
-      } else if (e.type == ConfigureNotify || (haveShape && e.type == shapeEvent)) {
-        ++frames;
+      } else if (e.type == ConfigureNotify) {
+        ++configures;
+      } else if (haveShape && e.type == shapeEvent) {
+        ++reshapes;
       }
     }
     usleep(1000);
   }
+  /* A frame moves a window, reshapes it, or both: the larger count is the frames. */
+  const long frames = configures > reshapes ? configures : reshapes;
   /* The client's CPU time and peak resident memory, read before it is stopped. */
   char path[64];
   unsigned long utime = 0, stime = 0;
