@@ -1,0 +1,49 @@
+// A window's persistent image: its scene drawn into a memory bitmap of the client area's
+// size, which WM_PAINT copies to the screen. Pixels are plain 0x00RRGGBB words, so the
+// flat parts (background, pictures, lines) are written directly and only text goes
+// through GDI.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/scene.h"
+#include "platform/win32/fonts.h"
+#include "platform/win_api.h"
+
+namespace win32 {
+
+class Surface {
+ public:
+  Surface() = default;
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  // Draws `scene` afresh on a bitmap of `width` × `height` pixels.
+  void Render(const tk::Scene& scene, std::int32_t width, std::int32_t height, FontCache& fonts);
+  // Copies the image to `target` at its top-left; what lies beyond it is left as it is.
+  void CopyTo(HDC target) const;
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  // The image as the toolkit's pictures are kept, every pixel opaque.
+  tk::Raster Snapshot() const;
+
+ private:
+  void Resize(std::int32_t width, std::int32_t height);
+  void Put(std::int32_t x, std::int32_t y, std::uint32_t rgb);
+  void Fill(const tk::PixelRect& r, std::uint32_t rgb);
+  void DrawPicture(const tk::Raster& picture, const tk::PixelRect& clip);
+  void DrawLine(const tk::SceneLine& line);
+
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ original_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+};
+
+// A design colour (&H00BBGGRR, or a system colour with the top bit set) as GDI takes it.
+COLORREF ToColorRef(tk::Color c);
+
+}  // namespace win32

@@ -1,0 +1,457 @@
+#include "platform/win32/win32_system.h"
+
+#include <utility>
+
+#include "platform/app.h"
+#include "platform/win32/icons.h"
+#include "platform/win32/utf16.h"
+
+namespace win32 {
+namespace {
+
+// The fixed dialog's frame: a caption with the close box only, not resizable.
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPCHILDREN;
+
+// Child push buttons carry the scene's control number above this base, clear of IDOK
+// and IDCANCEL, which IsDialogMessage sends for Enter and Esc.
+constexpr int kButtonIdBase = 100;
+
+// While a pop-up menu is open its modal loop dispatches this timer's messages, and each
+// one lets the toolkit fire the timers that have come due.
+constexpr UINT_PTR kMenuTimer = 1;
+constexpr UINT kMenuTimerMs = 10;
+
+// The program's icon in its resources, when the build has put it there.
+constexpr int kIconResource = 1;
+
+LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* system = reinterpret_cast<Win32System*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (system == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return system->Handle(hwnd, message, wParam, lParam);
+}
+
+// The screen's scale, read once the process has said it draws at the screen's own pixels
+// (before that, a scaled desktop reports 96 and stretches every window).
+int AwareScreenDpi(int which) {
+  SetProcessDPIAware();
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, which);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+int ShiftState(WPARAM keys) {
+  int shift = 0;
+  if ((keys & MK_SHIFT) != 0) shift |= 1;
+  if ((keys & MK_CONTROL) != 0) shift |= 2;
+  if (GetKeyState(VK_MENU) < 0) shift |= 4;
+  return shift;
+}
+
+}  // namespace
+
+Win32System::Win32System(Options options)
+    : options_(options),
+      instance_(GetModuleHandleW(nullptr)),
+      dpiX_(AwareScreenDpi(LOGPIXELSX)),
+      dpiY_(AwareScreenDpi(LOGPIXELSY)),
+      fonts_(dpiY_),
+      measure_(CreateCompatibleDC(nullptr)) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WindowProcedure;
+  wc.hInstance = instance_;
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = kFormClass;
+  // A second system in the same process (one per test) finds the class already there.
+  registered_ = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+Win32System::~Win32System() {
+  for (auto& [id, w] : windows_) {
+    ::DestroyWindow(w->hwnd);
+    DestroyIcons(*w);
+  }
+  windows_.clear();
+  if (hiddenOwner_ != nullptr) ::DestroyWindow(hiddenOwner_);
+  DeleteDC(measure_);
+}
+
+Win32System::Window* Win32System::Find(tk::WindowId id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Win32System::Window* Win32System::FindByHandle(HWND hwnd) const {
+  if (hwnd == nullptr) return nullptr;
+  for (const auto& [id, w] : windows_) {
+    if (w->hwnd == hwnd) return w.get();
+  }
+  return nullptr;
+}
+
+tk::Raster Win32System::PersistentImage(tk::WindowId id) const {
+  const Window* w = Find(id);
+  return w == nullptr ? tk::Raster{} : w->surface.Snapshot();
+}
+
+HWND Win32System::ButtonWindow(tk::WindowId id, int control) const {
+  const Window* w = Find(id);
+  if (w == nullptr) return nullptr;
+  auto it = w->buttons.find(control);
+  return it == w->buttons.end() ? nullptr : it->second.hwnd;
+}
+
+tk::ScreenMetrics Win32System::Screen() {
+  tk::ScreenMetrics m;
+  m.widthPx = ::GetSystemMetrics(SM_CXSCREEN);
+  m.heightPx = ::GetSystemMetrics(SM_CYSCREEN);
+  m.twipsPerPixelX = 1440.0f / static_cast<float>(dpiX_);
+  m.twipsPerPixelY = 1440.0f / static_cast<float>(dpiY_);
+  return m;
+}
+
+int Win32System::SystemMetric(int index) { return ::GetSystemMetrics(index); }
+
+HWND Win32System::HiddenOwner() {
+  // Owned windows get no taskbar button; this owner is never shown.
+  if (hiddenOwner_ == nullptr) {
+    hiddenOwner_ = CreateWindowExW(WS_EX_TOOLWINDOW, kFormClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                   nullptr, instance_, this);
+  }
+  return hiddenOwner_;
+}
+
+tk::WindowId Win32System::CreateWindow(const tk::WindowSpec& spec) {
+  auto w = std::make_unique<Window>();
+  w->id = nextId_++;
+  w->kind = spec.kind;
+  DWORD style = kBorderlessStyle;
+  DWORD exStyle = spec.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  HWND owner = nullptr;
+  if (spec.kind == tk::WindowKind::FixedDialog) {
+    style = kDialogStyle;
+    exStyle = kDialogExStyle;
+    // A tool window would get the narrow caption and lose its icon; an owned window
+    // keeps both and still stays off the taskbar.
+    if (spec.showInTaskbar) {
+      exStyle |= WS_EX_APPWINDOW;
+    } else {
+      owner = HiddenOwner();
+    }
+  }
+  const std::wstring caption = Widen(spec.caption);
+  w->hwnd = CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, 0, 0, 0, 0, owner, nullptr,
+                            instance_, this);
+  if (spec.icon) {
+    w->bigIcon = MakeIcon(*spec.icon);
+    w->smallIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource),
+                                                 IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                 ::GetSystemMetrics(SM_CYSMICON), 0));
+    if (w->smallIcon == nullptr) w->smallIcon = MakeIcon(*spec.icon);
+    SendMessageW(w->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(w->bigIcon));
+    SendMessageW(w->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(w->smallIcon));
+  }
+  const tk::WindowId id = w->id;
+  windows_[id] = std::move(w);
+  return id;
+}
+
+void Win32System::DestroyIcons(Window& w) {
+  if (w.bigIcon != nullptr) DestroyIcon(w.bigIcon);
+  if (w.smallIcon != nullptr) DestroyIcon(w.smallIcon);
+  w.bigIcon = w.smallIcon = nullptr;
+}
+
+void Win32System::DestroyWindow(tk::WindowId id) {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return;
+  std::unique_ptr<Window> gone = std::move(it->second);
+  windows_.erase(it);
+  ::DestroyWindow(gone->hwnd);  // its buttons go with it
+  DestroyIcons(*gone);
+}
+
+void* Win32System::NativeHandle(tk::WindowId id) {
+  const Window* w = Find(id);
+  return w == nullptr ? nullptr : w->hwnd;
+}
+
+tk::FrameInsets Win32System::Insets(tk::WindowKind kind) {
+  if (kind == tk::WindowKind::Borderless) return {};
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, kDialogStyle, FALSE, kDialogExStyle);
+  return {-r.left, -r.top, r.right, r.bottom};
+}
+
+void Win32System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
+  Window* w = Find(id);
+  if (w == nullptr) return;
+  SetWindowPos(w->hwnd, nullptr, outer.left, outer.top, outer.right - outer.left,
+               outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  // WM_SIZE has drawn the image afresh when the client area changed size.
+}
+
+void Win32System::SetVisible(tk::WindowId id, bool visible) {
+  Window* w = Find(id);
+  if (w == nullptr) return;
+  if (!visible) {
+    ShowWindow(w->hwnd, SW_HIDE);
+  } else if (w->kind == tk::WindowKind::FixedDialog) {
+    // A dialog comes up active, with the focus on its first button, so Enter works.
+    ShowWindow(w->hwnd, SW_SHOWNORMAL);
+    SetForegroundWindow(w->hwnd);
+    FocusFirstButton(*w);
+  } else {
+    // Shown on top of the others without taking the focus from the user's window.
+    SetWindowPos(w->hwnd, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  if (visible) UpdateWindow(w->hwnd);
+}
+
+bool Win32System::SetWindowRegion(tk::WindowId, const tk::Region*) {
+  return false;  // on Windows the program calls SetWindowRgn itself
+}
+
+void Win32System::Paint(tk::WindowId id, const tk::Scene& scene) {
+  Window* w = Find(id);
+  if (w == nullptr) return;
+  w->scene = scene;
+  SyncButtons(*w);
+  Redraw(*w);
+}
+
+void Win32System::Redraw(Window& w) {
+  RECT client{};
+  GetClientRect(w.hwnd, &client);
+  w.surface.Render(w.scene, client.right, client.bottom, fonts_);
+  InvalidateRect(w.hwnd, nullptr, FALSE);
+  if (IsWindowVisible(w.hwnd)) UpdateWindow(w.hwnd);
+}
+
+void Win32System::SyncButtons(Window& w) {
+  std::map<int, Button> kept;
+  for (const tk::SceneButton& b : w.scene.buttons) {
+    const std::wstring caption = Widen(b.caption);
+    auto old = w.buttons.find(b.control);
+    Button button;
+    if (old != w.buttons.end()) {
+      button = old->second;
+      w.buttons.erase(old);
+      MoveWindow(button.hwnd, b.rect.left, b.rect.top, b.rect.right - b.rect.left,
+                 b.rect.bottom - b.rect.top, TRUE);
+      SetWindowTextW(button.hwnd, caption.c_str());
+    } else {
+      const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                          static_cast<DWORD>(b.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+      button.hwnd =
+          CreateWindowExW(0, L"BUTTON", caption.c_str(), style, b.rect.left, b.rect.top,
+                          b.rect.right - b.rect.left, b.rect.bottom - b.rect.top, w.hwnd,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonIdBase + b.control)),
+                          instance_, nullptr);
+    }
+    SendMessageW(button.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(b.font)), TRUE);
+    button.focused = b.focused;
+    kept[b.control] = button;
+  }
+  for (auto& [control, gone] : w.buttons) ::DestroyWindow(gone.hwnd);
+  w.buttons = std::move(kept);
+}
+
+void Win32System::FocusFirstButton(Window& w) {
+  for (const auto& [control, b] : w.buttons) {
+    if (b.focused) {
+      SetFocus(b.hwnd);
+      return;
+    }
+  }
+}
+
+float Win32System::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
+  const std::wstring text = Widen(utf8);
+  SelectObject(measure_, fonts_.Get(font));
+  SIZE size{};
+  GetTextExtentPoint32W(measure_, text.c_str(), static_cast<int>(text.size()), &size);
+  return static_cast<float>(size.cx);
+}
+
+float Win32System::TextHeightPx(const tk::FontSpec& font) {
+  SelectObject(measure_, fonts_.Get(font));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(measure_, &metrics);
+  return static_cast<float>(metrics.tmHeight);
+}
+
+void Win32System::Sleep(std::uint32_t ms) { ::Sleep(ms); }
+
+std::uint64_t Win32System::Milliseconds() { return GetTickCount64(); }
+
+std::int32_t Win32System::SecondsOfDay() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
+}
+
+void Win32System::Record(const Window& w, tk::EventType type, int button, int shift, LPARAM point,
+                         int control) {
+  tk::Event e;
+  e.type = type;
+  e.window = w.id;
+  e.button = button;
+  e.shift = shift;
+  e.x = static_cast<std::int16_t>(LOWORD(point));  // client coordinates are signed
+  e.y = static_cast<std::int16_t>(HIWORD(point));
+  e.control = control;
+  pending_.push_back(e);
+}
+
+void Win32System::PollEvents(std::vector<tk::Event>& out) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // A dialog's keys (Enter, Esc, Tab) go through the dialog manager, which turns them
+    // into its default button's click and IDCANCEL.
+    HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    const Window* w = FindByHandle(root);
+    if (w != nullptr && w->kind == tk::WindowKind::FixedDialog && IsDialogMessageW(root, &msg)) {
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  out.insert(out.end(), pending_.begin(), pending_.end());
+  pending_.clear();
+}
+
+int Win32System::PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
+                           const std::function<void()>& whileOpen) {
+  const Window* w = Find(owner);
+  HWND hwnd = w != nullptr ? w->hwnd : HiddenOwner();
+  HMENU menu = CreatePopupMenu();
+  UINT_PTR command = 1;  // 0 is TrackPopupMenu's "nothing chosen"
+  for (const tk::MenuEntry& e : entries) {
+    if (e.separator) {
+      AppendMenuW(menu, MF_SEPARATOR, command++, nullptr);
+    } else {
+      const std::wstring caption = Widen(e.caption);
+      AppendMenuW(menu, MF_STRING, command++, caption.c_str());
+    }
+  }
+  POINT at{};
+  GetCursorPos(&at);
+  // A menu whose owner is not in the foreground does not close when the user clicks
+  // elsewhere.
+  SetForegroundWindow(hwnd);
+  menuWhileOpen_ = &whileOpen;
+  SetTimer(hwnd, kMenuTimer, kMenuTimerMs, nullptr);
+  const int chosen = static_cast<int>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x,
+      at.y, 0, hwnd, nullptr));
+  KillTimer(hwnd, kMenuTimer);
+  menuWhileOpen_ = nullptr;
+  PostMessageW(hwnd, WM_NULL, 0, 0);  // lets the menu's foreground switch settle
+  DestroyMenu(menu);
+  return chosen > 0 ? chosen - 1 : -1;
+}
+
+void Win32System::MessageBox(std::string_view text) {
+  const std::wstring wide = Widen(text);
+  // No title of the program's own and no icon; task-modal, so that no other window of
+  // the program takes input while it is up.
+  MessageBoxW(nullptr, wide.c_str(), L"", MB_OK | MB_TASKMODAL);
+}
+
+void Win32System::Exit(int status) {
+  for (auto& [id, w] : windows_) {
+    ::DestroyWindow(w->hwnd);
+    DestroyIcons(*w);
+  }
+  windows_.clear();
+  if (hiddenOwner_ != nullptr) ::DestroyWindow(hiddenOwner_);
+  hiddenOwner_ = nullptr;
+  if (options_.exitThrows) throw tk::ProgramEnded{status};
+  ExitProcess(static_cast<UINT>(status));
+}
+
+LRESULT Win32System::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = FindByHandle(hwnd);
+  if (w == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      w->surface.CopyTo(dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      w->surface.CopyTo(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the image covers the whole client area
+    case WM_SIZE:
+      if (LOWORD(lParam) != w->surface.Width() || HIWORD(lParam) != w->surface.Height()) {
+        Redraw(*w);
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      Record(*w, tk::EventType::MouseDown, 1, ShiftState(wParam), lParam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      Record(*w, tk::EventType::MouseDown, 2, ShiftState(wParam), lParam);
+      return 0;
+    case WM_MBUTTONDOWN:
+      Record(*w, tk::EventType::MouseDown, 4, ShiftState(wParam), lParam);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN) {
+        Record(*w, tk::EventType::KeyEnter);
+        return 0;
+      }
+      if (wParam == VK_ESCAPE) {
+        Record(*w, tk::EventType::KeyEscape);
+        return 0;
+      }
+      break;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDCANCEL) {
+        Record(*w, tk::EventType::KeyEscape);
+      } else if (id == IDOK) {
+        Record(*w, tk::EventType::KeyEnter);
+      } else if (HIWORD(wParam) == BN_CLICKED && id >= kButtonIdBase) {
+        Record(*w, tk::EventType::ButtonClick, 0, 0, 0, id - kButtonIdBase);
+      }
+      return 0;
+    }
+    case DM_GETDEFID:
+      for (const tk::SceneButton& b : w->scene.buttons) {
+        if (b.isDefault) return MAKELRESULT(kButtonIdBase + b.control, DC_HASDEFID);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !w->buttons.empty()) {
+        FocusFirstButton(*w);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      // The toolkit decides what closing means (the form's unload), not DefWindowProc.
+      Record(*w, tk::EventType::CloseBox);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kMenuTimer && menuWhileOpen_ != nullptr) (*menuWhileOpen_)();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace win32
