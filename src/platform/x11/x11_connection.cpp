@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -16,9 +17,11 @@ namespace {
 // Process-wide, as Xlib's handlers are.
 std::string g_displayName;
 ErrorTrap* g_trap = nullptr;
+int g_unexpected = 0;
 
 int OnProtocolError(Display* display, XErrorEvent* e) {
   if (ErrorTrap::Catch(e->serial)) return 0;
+  ++g_unexpected;
   // An unexpected error is reported and survived: a window of ours that went away under
   // us must not take the whole program with it.
   char text[128] = "";
@@ -100,6 +103,11 @@ Connection OpenConnectionOrExit() {
              Intern(d, "_NET_WM_PID")};
 
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  // XRender first, Xft after: a display runs its closing hooks newest first, so Xft then
+  // frees its faces while XRender still knows the display. The other way round XRender
+  // keeps a stale record of the closed display and hands it to the next connection that
+  // comes up at the same address.
+  XRenderQueryExtension(d, &eventBase, &errorBase);
   c.shape =
       XShapeQueryExtension(d, &eventBase, &errorBase) && XShapeQueryVersion(d, &major, &minor);
   c.inputShape = c.shape && (major > 1 || (major == 1 && minor >= 1));
@@ -133,6 +141,8 @@ bool ErrorTrap::Catch(unsigned long serial) {
   }
   return false;
 }
+
+int UnexpectedErrors() { return g_unexpected; }
 
 double DesktopDpi(Display* display) {
   double dpi = 96;

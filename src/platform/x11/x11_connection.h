@@ -56,6 +56,9 @@ class ErrorTrap {
   ErrorTrap* outer_;
 };
 
+// Protocol errors that no trap caught, since the process started.
+int UnexpectedErrors();
+
 // The resolution the desktop asks fonts and layouts to use: the Xft.dpi resource, else 96.
 double DesktopDpi(Display* display);
 

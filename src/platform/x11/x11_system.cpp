@@ -34,10 +34,13 @@ X11System::~X11System() { CloseConnection(); }
 
 void X11System::CloseConnection() {
   if (c_.display == nullptr) return;
-  for (auto& [id, w] : windows_) {
-    if (w.draw != nullptr) XftDrawDestroy(w.draw);
-    if (w.pixmap != 0) XFreePixmap(c_.display, w.pixmap);
-    XDestroyWindow(c_.display, w.xid);
+  {
+    ErrorTrap quiet(c_.display);  // a window someone else destroyed is no news at the end
+    for (auto& [id, w] : windows_) {
+      if (w.draw != nullptr) XftDrawDestroy(w.draw);
+      if (w.pixmap != 0) XFreePixmap(c_.display, w.pixmap);
+      XDestroyWindow(c_.display, w.xid);
+    }
   }
   windows_.clear();
   byXid_.clear();

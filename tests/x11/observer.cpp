@@ -1,0 +1,228 @@
+#include "observer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace x11test {
+
+Observer::Observer(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
+  if (d_ == nullptr) {
+    std::fprintf(stderr, "x11 tests: cannot open %s\n", display.c_str());
+    std::abort();
+  }
+}
+
+Observer::~Observer() { XCloseDisplay(d_); }
+
+::Window Observer::Root() const { return DefaultRootWindow(d_); }
+
+void Observer::Sync() { XSync(d_, False); }
+
+std::vector<::Window> Observer::Shown(const std::string& name) {
+  std::vector<::Window> out;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d_, Root(), &root, &parent, &children, &n)) return out;
+  for (unsigned i = 0; i < n; ++i) {
+    char* got = nullptr;
+    if (XFetchName(d_, children[i], &got) && got != nullptr) {
+      if (name == got && IsShown(children[i])) out.push_back(children[i]);
+      XFree(got);
+    } else if (name.empty() && IsShown(children[i])) {
+      out.push_back(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return out;
+}
+
+::Window Observer::WaitShown(const std::string& name, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    const std::vector<::Window> found = Shown(name);
+    if (!found.empty()) return found.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < end);
+  return 0;
+}
+
+bool Observer::IsShown(::Window w) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable;
+}
+
+tk::PixelRect Observer::Rect(::Window w) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d_, w, &a);
+  int x = 0, y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(d_, w, Root(), 0, 0, &x, &y, &child);
+  return {x, y, x + a.width, y + a.height};
+}
+
+std::vector<tk::PixelRect> Observer::Outline(::Window w, int kind) {
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(d_, w, kind, &count, &ordering);
+  std::vector<tk::PixelRect> out;
+  for (int i = 0; i < count; ++i) {
+    out.push_back(
+        {rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
+  }
+  if (rects != nullptr) XFree(rects);
+  return Banded(out);
+}
+
+tk::Raster Observer::Capture(const tk::PixelRect& area) {
+  tk::Raster r;
+  r.width = area.right - area.left;
+  r.height = area.bottom - area.top;
+  XImage* img = XGetImage(d_, Root(), area.left, area.top, static_cast<unsigned>(r.width),
+                          static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+  if (img == nullptr) return {};
+  r.pixels.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+  for (int y = 0; y < r.height; ++y) {
+    for (int x = 0; x < r.width; ++x) {
+      // The test server's visual is 24-bit TrueColor: 0xRRGGBB.
+      r.pixels[static_cast<std::size_t>(y * r.width + x)] =
+          0xFF000000u | static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(img);
+  return r;
+}
+
+void Observer::MoveTo(int x, int y) {
+  XTestFakeMotionEvent(d_, DefaultScreen(d_), x, y, CurrentTime);
+  XSync(d_, False);
+}
+void Observer::Press(unsigned button) {
+  XTestFakeButtonEvent(d_, button, True, CurrentTime);
+  XSync(d_, False);
+}
+void Observer::Release(unsigned button) {
+  XTestFakeButtonEvent(d_, button, False, CurrentTime);
+  XSync(d_, False);
+}
+void Observer::Click(int x, int y, unsigned button) {
+  MoveTo(x, y);
+  Press(button);
+  Release(button);
+}
+
+void Observer::Key(unsigned long keysym, unsigned long modifierKeysym) {
+  const KeyCode mod = modifierKeysym != 0 ? XKeysymToKeycode(d_, modifierKeysym) : 0;
+  const KeyCode key = XKeysymToKeycode(d_, keysym);
+  if (mod != 0) XTestFakeKeyEvent(d_, mod, True, CurrentTime);
+  XTestFakeKeyEvent(d_, key, True, CurrentTime);
+  XTestFakeKeyEvent(d_, key, False, CurrentTime);
+  if (mod != 0) XTestFakeKeyEvent(d_, mod, False, CurrentTime);
+  XSync(d_, False);
+}
+
+std::map<std::string, long> Observer::ResourcesOf(::Window anyOfItsWindows) {
+  std::map<std::string, long> out;
+  int n = 0;
+  XResType* types = nullptr;
+  if (XResQueryClientResources(d_, anyOfItsWindows, &n, &types) != Success) return out;
+  for (int i = 0; i < n; ++i) {
+    char* name = XGetAtomName(d_, types[i].resource_type);
+    out[name != nullptr ? name : "?"] = static_cast<long>(types[i].count);
+    if (name != nullptr) XFree(name);
+  }
+  if (types != nullptr) XFree(types);
+  return out;
+}
+
+long Observer::Total(const std::map<std::string, long>& byType) {
+  long total = 0;
+  for (const auto& [type, count] : byType) total += count;
+  return total;
+}
+
+void Observer::SetRootCardinals(const char* property, const std::vector<long>& values) {
+  XChangeProperty(d_, Root(), XInternAtom(d_, property, False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()),
+                  static_cast<int>(values.size()));
+  XSync(d_, False);
+}
+
+void Observer::DeleteRootProperty(const char* property) {
+  XDeleteProperty(d_, Root(), XInternAtom(d_, property, False));
+  XSync(d_, False);
+}
+
+void Observer::SetRootResources(const std::string& text) {
+  XChangeProperty(d_, Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.c_str()),
+                  static_cast<int>(text.size()));
+  XSync(d_, False);
+}
+
+namespace {
+struct Property {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned char* data = nullptr;
+  Property(Display* d, ::Window w, const char* name) {
+    unsigned long after = 0;
+    XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, AnyPropertyType, &type,
+                       &format, &count, &after, &data);
+  }
+  ~Property() {
+    if (data != nullptr) XFree(data);
+  }
+};
+}  // namespace
+
+std::vector<long> Observer::Cardinals(::Window w, const char* property) {
+  Property p(d_, w, property);
+  if (p.format != 32 || p.data == nullptr) return {};
+  const long* v = reinterpret_cast<const long*>(p.data);
+  return {v, v + p.count};
+}
+
+std::vector<std::string> Observer::AtomNames(::Window w, const char* property) {
+  std::vector<std::string> out;
+  for (long a : Cardinals(w, property)) {
+    char* name = XGetAtomName(d_, static_cast<Atom>(a));
+    out.emplace_back(name != nullptr ? name : "");
+    if (name != nullptr) XFree(name);
+  }
+  return out;
+}
+
+std::string Observer::Utf8(::Window w, const char* property) {
+  Property p(d_, w, property);
+  if (p.format != 8 || p.data == nullptr) return {};
+  return {reinterpret_cast<const char*>(p.data), p.count};
+}
+
+std::vector<tk::PixelRect> Banded(const std::vector<tk::PixelRect>& rects) {
+  tk::Region r;
+  r.rects = rects;
+  return r.Banded();
+}
+
+std::vector<tk::PixelRect> BandedWithin(const std::vector<tk::PixelRect>& rects, int width,
+                                        int height) {
+  std::vector<tk::PixelRect> clipped;
+  for (const tk::PixelRect& r : rects) {
+    const tk::PixelRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
+                          std::min(r.bottom, height)};
+    if (!c.Empty()) clipped.push_back(c);
+  }
+  return Banded(clipped);
+}
+
+}  // namespace x11test

@@ -1,0 +1,66 @@
+// A second connection to the test's X server that looks at the program's windows the way
+// any other client would, and plays the user through XTest.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/region.h"
+#include "platform/scene.h"
+
+namespace x11test {
+
+class Observer {
+ public:
+  explicit Observer(const std::string& display);
+  ~Observer();
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+  Display* display() const { return d_; }
+  ::Window Root() const;
+
+  // Top-level windows called `name` (WM_NAME) that are on screen.
+  std::vector<::Window> Shown(const std::string& name);
+  // Waits until one is shown; 0 when none came in time.
+  ::Window WaitShown(const std::string& name, int timeoutMs);
+  bool IsShown(::Window w);
+  tk::PixelRect Rect(::Window w);  // on the screen, border excluded
+  // The window's outline as the server keeps it (ShapeBounding or ShapeInput), in bands.
+  std::vector<tk::PixelRect> Outline(::Window w, int kind);
+  tk::Raster Capture(const tk::PixelRect& area);  // what the screen shows there
+
+  // The user, through XTest.
+  void MoveTo(int x, int y);
+  void Press(unsigned button);
+  void Release(unsigned button);
+  void Click(int x, int y, unsigned button);
+  void Key(unsigned long keysym, unsigned long modifierKeysym = 0);
+
+  // X resources the server holds for the client that owns `anyOfItsWindows`, by type.
+  std::map<std::string, long> ResourcesOf(::Window anyOfItsWindows);
+  static long Total(const std::map<std::string, long>& byType);
+
+  // Properties, as panels and the desktop's settings publish them.
+  void SetRootCardinals(const char* property, const std::vector<long>& values);
+  void DeleteRootProperty(const char* property);
+  void SetRootResources(const std::string& text);  // RESOURCE_MANAGER
+  std::vector<long> Cardinals(::Window w, const char* property);
+  std::vector<std::string> AtomNames(::Window w, const char* property);
+  std::string Utf8(::Window w, const char* property);
+  void Sync();
+
+ private:
+  Display* d_;
+};
+
+// The banded form of a list of rectangles, for comparing outlines.
+std::vector<tk::PixelRect> Banded(const std::vector<tk::PixelRect>& rects);
+// The same, clipped to a window of `width` × `height`: what can show on screen.
+std::vector<tk::PixelRect> BandedWithin(const std::vector<tk::PixelRect>& rects, int width,
+                                        int height);
+
+}  // namespace x11test

@@ -1,0 +1,36 @@
+// Runs this executable's tests against a private Xvfb.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "test_display.h"
+
+namespace x11test {
+namespace {
+
+std::unique_ptr<Xvfb>& Server() {
+  static std::unique_ptr<Xvfb> server;
+  return server;
+}
+
+class XvfbEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Server() = std::make_unique<Xvfb>();
+    setenv("DISPLAY", Server()->Name().c_str(), 1);
+  }
+  void TearDown() override { Server().reset(); }
+};
+
+}  // namespace
+
+const std::string& TestDisplay() { return Server()->Name(); }
+
+}  // namespace x11test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new x11test::XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}

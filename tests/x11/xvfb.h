@@ -1,0 +1,28 @@
+// A private X server for one test process: Xvfb on a display number free on this machine.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace x11test {
+
+class Xvfb {
+ public:
+  // Starts the server and waits until it takes connections; aborts the test run if it
+  // cannot (a test without its server would only report noise).
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  const std::string& Name() const { return name_; }  // ":N"
+  // Ends the server at once (SIGKILL), as a crash would.
+  void Kill();
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+}  // namespace x11test
