@@ -1,0 +1,134 @@
+// Window rectangles on real windows: the toolkit's edge rule, the dialog frame, the screen
+// and the walker's place on the baseline.
+#include <gtest/gtest.h>
+
+#include "real_desktop.h"
+#include "test_forms.h"
+#include "walker/frmWalker.h"
+
+namespace {
+
+using real::dialogForm;
+using real::plainForm;
+
+TEST(Win32GeometryTest, TheScreenIsWindowsOwnWithTwipsFromTheDotsPerInch) {
+  win32::Win32System& desktop = real::FreshDesktop();
+  HDC screen = GetDC(nullptr);
+  const float expectedX = 1440.0f / static_cast<float>(GetDeviceCaps(screen, LOGPIXELSX));
+  const float expectedY = 1440.0f / static_cast<float>(GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+  const tk::ScreenMetrics m = desktop.Screen();
+  EXPECT_EQ(m.widthPx, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(m.heightPx, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(m.twipsPerPixelX, expectedX);
+  EXPECT_EQ(m.twipsPerPixelY, expectedY);
+  EXPECT_EQ(desktop.SystemMetric(SM_CYFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
+  EXPECT_EQ(desktop.SystemMetric(SM_CYCAPTION), GetSystemMetrics(SM_CYCAPTION));
+}
+
+TEST(Win32GeometryTest, WindowRectanglesFollowTheEdgeRule) {
+  real::FreshDesktop();
+  struct Case {
+    float left, top, width, height;
+  };
+  // Edges on, just before and just after whole pixels; off screen; below zero.
+  const Case cases[] = {
+      {2130, 6270, 480, 480},      {2144.9f, 6284.9f, 375, 375}, {2145, 6285, 375, 375},
+      {-30000, -30000, 1560, 300}, {-7.5f, -0.5f, 120, 270},     {1234.5f, 100, 5640.25f, 220},
+      {15359, 10919, 105, 270},
+  };
+  const HWND hwnd = plainForm->hWnd();
+  for (const Case& c : cases) {
+    plainForm->Move(c.left, c.top, c.width, c.height);
+    EXPECT_EQ(real::WindowRect(hwnd), real::ExpectedPixels(c.left, c.top, c.width, c.height))
+        << c.left << ", " << c.top << ", " << c.width << " x " << c.height;
+  }
+}
+
+TEST(Win32GeometryTest, TheDialogsClientAreaIsItsDesignSizeInsideWindowsOwnFrame) {
+  win32::Win32System& desktop = real::FreshDesktop();
+  const HWND hwnd = dialogForm->hWnd();
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const tk::PixelRect design = real::ExpectedPixels(0, 0, 3945, 1125);
+  EXPECT_EQ(client.right, design.right);
+  EXPECT_EQ(client.bottom, design.bottom);
+
+  const tk::FrameInsets in = desktop.Insets(tk::WindowKind::FixedDialog);
+  RECT frame{0, 0, 100, 100};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+  EXPECT_EQ(in.left, -frame.left);
+  EXPECT_EQ(in.top, -frame.top);
+  EXPECT_EQ(in.right, frame.right - 100);
+  EXPECT_EQ(in.bottom, frame.bottom - 100);
+  EXPECT_GT(in.top, in.bottom) << "the caption bar is above the client area";
+  const tk::FrameInsets none = desktop.Insets(tk::WindowKind::Borderless);
+  EXPECT_EQ(none.left + none.top + none.right + none.bottom, 0);
+}
+
+TEST(Win32GeometryTest, TheDialogIsCentredOnTheScreen) {
+  real::FreshDesktop();
+  const tk::PixelRect at = real::WindowRect(dialogForm->hWnd());
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_LE(std::abs((at.left + at.right) - width), 2);
+  EXPECT_LE(std::abs((at.top + at.bottom) - height), 2);
+}
+
+// Wine without a taskbar reports a full-screen client area as tall as the whole screen,
+// so the baseline may lie below it: every expectation comes from the metrics.
+TEST(Win32GeometryTest, TheWalkerStandsOnTheLineTheMetricsGive) {
+  real::FreshDesktop();
+  const HWND hwnd = frmWalker->hWnd();
+  const std::int32_t groundPx = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+  EXPECT_EQ(mod_Sub::GetGroundY(),
+            tk::CLng(static_cast<double>(groundPx) * double{tk::Screen.TwipsPerPixelY()}));
+  const tk::PixelRect at = real::WindowRect(hwnd);
+  EXPECT_EQ(at, real::ExpectedPixels(frmWalker->Left(), frmWalker->Top(), frmWalker->Width(),
+                                     frmWalker->Height()));
+  if (tk::Screen.TwipsPerPixelY() == 15) {
+    EXPECT_EQ(at.bottom, groundPx) << "the feet are on the baseline";
+    EXPECT_EQ(at.bottom - at.top, mod_Sub::FigureBase == 0 ? 32 : 25);
+  }
+}
+
+TEST(Win32GeometryTest, TheWalkerIsABorderlessToolWindowShownWithoutTakingTheFocus) {
+  real::FreshDesktop();
+  const HWND hwnd = frmWalker->hWnd();
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+  EXPECT_NE(exStyle & WS_EX_TOOLWINDOW, 0) << "no taskbar button";
+  EXPECT_EQ(exStyle & WS_EX_APPWINDOW, 0);
+  EXPECT_NE(style & WS_POPUP, 0);
+  EXPECT_EQ(style & WS_CAPTION, 0) << "no caption bar";
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_SYSMENU), 0);
+  EXPECT_FALSE(IsWindowVisible(hwnd)) << "set-up runs on a hidden window";
+  EXPECT_TRUE(real::WindowRegion(hwnd).has_value()) << "cut to its first frame by set-up";
+
+  const HWND before = GetForegroundWindow();
+  frmWalker->Show();
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  EXPECT_EQ(GetForegroundWindow(), before);
+  EXPECT_NE(GetActiveWindow(), hwnd);
+}
+
+TEST(Win32GeometryTest, TheDialogHasACloseBoxOnlyAndNoTaskbarButton) {
+  real::FreshDesktop();
+  const HWND hwnd = dialogForm->hWnd();
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  EXPECT_NE(exStyle & WS_EX_DLGMODALFRAME, 0);
+  EXPECT_EQ(exStyle & WS_EX_APPWINDOW, 0);
+  // An owned window has no taskbar button; its owner is never shown.
+  const HWND owner = GetWindow(hwnd, GW_OWNER);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_FALSE(IsWindowVisible(owner));
+  wchar_t caption[64] = {};
+  GetWindowTextW(hwnd, caption, 63);
+  EXPECT_STREQ(caption, L"DialogForm");
+}
+
+}  // namespace
