@@ -129,6 +129,11 @@ void Observer::Key(unsigned long keysym, unsigned long modifierKeysym) {
   XSync(d_, False);
 }
 
+void Observer::Hold(unsigned long keysym, bool down) {
+  XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, keysym), down ? True : False, CurrentTime);
+  XSync(d_, False);
+}
+
 std::map<std::string, long> Observer::ResourcesOf(::Window anyOfItsWindows) {
   std::map<std::string, long> out;
   int n = 0;
@@ -188,8 +193,13 @@ struct Property {
 std::vector<long> Observer::Cardinals(::Window w, const char* property) {
   Property p(d_, w, property);
   if (p.format != 32 || p.data == nullptr) return {};
+  // Xlib hands format-32 data over as longs, sign-extended; the property holds 32 bits.
   const long* v = reinterpret_cast<const long*>(p.data);
-  return {v, v + p.count};
+  std::vector<long> out;
+  for (unsigned long i = 0; i < p.count; ++i) {
+    out.push_back(static_cast<long>(static_cast<std::uint32_t>(v[i])));
+  }
+  return out;
 }
 
 std::vector<std::string> Observer::AtomNames(::Window w, const char* property) {

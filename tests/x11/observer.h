@@ -39,6 +39,7 @@ class Observer {
   void Release(unsigned button);
   void Click(int x, int y, unsigned button);
   void Key(unsigned long keysym, unsigned long modifierKeysym = 0);
+  void Hold(unsigned long keysym, bool down);
 
   // X resources the server holds for the client that owns `anyOfItsWindows`, by type.
   std::map<std::string, long> ResourcesOf(::Window anyOfItsWindows);

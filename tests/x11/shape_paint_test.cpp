@@ -1,44 +1,13 @@
 // Outlines and pictures as the server holds them: a shaped window's outline is exactly
 // the region handed over, and what a painted window shows is its scene.
-// gtest first: Xlib's macros (None, Bool) would break its headers.
-#include <gtest/gtest.h>
+#include "window_fixture.h"  // first: it brings gtest in before Xlib
 
 #include <X11/extensions/shape.h>
-
-#include <memory>
-
-#include "observer.h"
-#include "platform/x11/x11_system.h"
-#include "test_display.h"
 
 namespace {
 
 using tk::PixelRect;
-
-class WindowTest : public ::testing::Test {
- protected:
-  tk::WindowId Shown(const PixelRect& rect, tk::WindowKind kind = tk::WindowKind::Borderless,
-                     const std::string& caption = "probe") {
-    tk::WindowSpec spec;
-    spec.kind = kind;
-    spec.caption = caption;
-    const tk::WindowId id = sys->CreateWindow(spec);
-    sys->SetWindowRect(id, rect);
-    sys->SetVisible(id, true);
-    XSync(sys->Link().display, False);
-    return id;
-  }
-  ::Window X(tk::WindowId id) const { return sys->XWindowOf(id); }
-  void TearDown() override {
-    XSync(sys->Link().display, False);
-    EXPECT_EQ(x11::UnexpectedErrors(), errorsBefore) << "the server refused a request";
-  }
-
-  const int errorsBefore = x11::UnexpectedErrors();
-  std::unique_ptr<x11::X11System> sys =
-      std::make_unique<x11::X11System>(x11::OpenConnectionOrExit());
-  x11test::Observer eye{x11test::TestDisplay()};
-};
+using x11test::WindowTest;
 
 struct OutlineCase {
   const char* what;

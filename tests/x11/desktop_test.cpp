@@ -1,0 +1,161 @@
+// What a window tells the window manager, and what the program learns of the desktop:
+// its size and resolution, where the panels leave room, and which fonts stand in.
+#include "window_fixture.h"  // first: it brings gtest in before Xlib
+
+#include <X11/Xutil.h>
+
+#include "platform/win_api.h"
+#include "platform/x11/x11_fonts.h"
+
+namespace {
+
+using x11test::WindowTest;
+
+TEST_F(WindowTest, AFixedDialogAsksForACloseBoxOnlyAndNoTaskbarEntry) {
+  tk::WindowSpec spec;
+  spec.kind = tk::WindowKind::FixedDialog;
+  spec.caption = "バージョン情報";
+  auto icon = std::make_shared<tk::Raster>();
+  icon->width = 2;
+  icon->height = 1;
+  icon->pixels = {0xFF00FFFF, 0x00000000};
+  spec.icon = icon;
+  const tk::WindowId id = sys->CreateWindow(spec);
+  sys->SetWindowRect(id, {100, 120, 363, 195});
+  XSync(sys->Link().display, False);
+  const ::Window w = X(id);
+
+  EXPECT_EQ(eye.Utf8(w, "_NET_WM_NAME"), "バージョン情報");
+  // flags: functions and decorations; functions: move and close; decorations: border,
+  // title and its menu. No minimise, no maximise, no resize.
+  EXPECT_EQ(eye.Cardinals(w, "_MOTIF_WM_HINTS"), (std::vector<long>{3, 4 | 32, 2 | 8 | 16, 0, 0}));
+  EXPECT_EQ(eye.AtomNames(w, "_NET_WM_WINDOW_TYPE"),
+            (std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"}));
+  EXPECT_EQ(eye.AtomNames(w, "_NET_WM_STATE"),
+            (std::vector<std::string>{"_NET_WM_STATE_SKIP_TASKBAR"}));
+  EXPECT_EQ(eye.AtomNames(w, "WM_PROTOCOLS"), (std::vector<std::string>{"WM_DELETE_WINDOW"}));
+  EXPECT_EQ(eye.Cardinals(w, "_NET_WM_ICON"), (std::vector<long>{2, 1, 0xFF00FFFF, 0}));
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(eye.display(), w, &hints, &supplied));
+  EXPECT_EQ(hints.min_width, 263);
+  EXPECT_EQ(hints.max_width, 263);
+  EXPECT_EQ(hints.min_height, 75);
+  EXPECT_EQ(hints.max_height, 75);
+  XWindowAttributes a{};
+  XGetWindowAttributes(eye.display(), w, &a);
+  EXPECT_FALSE(a.override_redirect) << "a dialog is the window manager's to frame";
+}
+
+TEST_F(WindowTest, ABorderlessWindowIsLeftAloneByTheWindowManager) {
+  const tk::WindowId id = Shown({10, 10, 42, 42});
+  XWindowAttributes a{};
+  XGetWindowAttributes(eye.display(), X(id), &a);
+  EXPECT_TRUE(a.override_redirect) << "no frame, no taskbar entry, no focus";
+  EXPECT_EQ(eye.Rect(X(id)), (tk::PixelRect{10, 10, 42, 42}));
+  EXPECT_EQ(a.border_width, 0);
+}
+
+TEST_F(WindowTest, WindowsFarOffScreenStayWhereTheyWereSent) {
+  const tk::WindowId id = Shown({-2000, -2000, -1968, -1968});
+  EXPECT_EQ(eye.Rect(X(id)), (tk::PixelRect{-2000, -2000, -1968, -1968}));
+  sys->SetWindowRect(id, {-30000, 5, -29990, 15});
+  XSync(sys->Link().display, False);
+  EXPECT_EQ(eye.Rect(X(id)).left, -30000);
+}
+
+struct WorkAreaCase {
+  const char* what;
+  std::vector<long> workArea;  // empty: no panel has published one
+  std::vector<long> currentDesktop;
+  int bottom;
+};
+
+class WorkAreaTest : public WindowTest, public ::testing::WithParamInterface<WorkAreaCase> {};
+
+TEST_P(WorkAreaTest, CaptionAndFullScreenHeightAddUpToTheWorkAreasBottom) {
+  const WorkAreaCase& c = GetParam();
+  eye.DeleteRootProperty("_NET_WORKAREA");
+  eye.DeleteRootProperty("_NET_CURRENT_DESKTOP");
+  if (!c.workArea.empty()) eye.SetRootCardinals("_NET_WORKAREA", c.workArea);
+  if (!c.currentDesktop.empty()) eye.SetRootCardinals("_NET_CURRENT_DESKTOP", c.currentDesktop);
+  const int caption = sys->SystemMetric(SM_CYCAPTION);
+  EXPECT_GT(caption, 0);
+  EXPECT_EQ(sys->SystemMetric(SM_CYFULLSCREEN) + caption, c.bottom) << c.what;
+  eye.DeleteRootProperty("_NET_WORKAREA");
+  eye.DeleteRootProperty("_NET_CURRENT_DESKTOP");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, WorkAreaTest,
+    ::testing::Values(
+        WorkAreaCase{"no panel: the screen's bottom edge", {}, {}, 768},
+        WorkAreaCase{"a panel along the bottom", {0, 0, 1024, 728}, {}, 728},
+        WorkAreaCase{"panels at top and bottom", {0, 24, 1024, 700}, {}, 724},
+        WorkAreaCase{"an area reaching past the screen", {0, 0, 1024, 900}, {}, 768},
+        WorkAreaCase{
+            "the current desktop's own area", {0, 0, 1024, 740, 0, 0, 1024, 700}, {1}, 700},
+        WorkAreaCase{"a current desktop beyond the list", {0, 0, 1024, 710}, {5}, 710},
+        WorkAreaCase{"an empty area", {0, 0, 1024, 0}, {}, 768},
+        WorkAreaCase{"a short property", {0, 0}, {}, 768}));
+
+struct DpiCase {
+  const char* resources;  // RESOURCE_MANAGER, as the desktop's settings daemon writes it
+  float twipsPerPixel;
+};
+
+class DpiTest : public WindowTest, public ::testing::WithParamInterface<DpiCase> {};
+
+TEST_P(DpiTest, TwipsPerPixelFollowTheDesktopsXftDpi) {
+  eye.SetRootResources(GetParam().resources);
+  sys = std::make_unique<x11::X11System>(x11::OpenConnectionOrExit());  // reads it at start
+  const tk::ScreenMetrics m = sys->Screen();
+  EXPECT_EQ(m.widthPx, 1024);
+  EXPECT_EQ(m.heightPx, 768);
+  EXPECT_FLOAT_EQ(m.twipsPerPixelX, GetParam().twipsPerPixel);
+  EXPECT_FLOAT_EQ(m.twipsPerPixelY, GetParam().twipsPerPixel);
+  eye.DeleteRootProperty("RESOURCE_MANAGER");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, DpiTest,
+                         ::testing::Values(DpiCase{"", 15}, DpiCase{"Xft.dpi:\t120\n", 12},
+                                           DpiCase{"Xft.antialias:\t1\nXft.dpi:\t144\n", 10},
+                                           DpiCase{"Xft.dpi:\tlarge\n", 15},
+                                           DpiCase{"Xft.dpi:\t0\n", 15}));
+
+struct FontCase {
+  const char* designName;
+  const char* family;  // the stand-in installed on the test machine
+};
+
+class FontTest : public WindowTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(FontTest, DesignFontsResolveToAnInstalledStandIn) {
+  tk::FontSpec f;
+  f.name = GetParam().designName;
+  EXPECT_EQ(sys->FontCache().Family(f), GetParam().family);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FontTest,
+                         ::testing::Values(FontCase{"ＭＳ Ｐゴシック", "IPAPGothic"},
+                                           FontCase{"ＭＳ Ｐ明朝", "IPAPMincho"},
+                                           FontCase{"Times New Roman", "Liberation Serif"},
+                                           FontCase{"MS Sans Serif", "Liberation Sans"}));
+
+TEST_F(WindowTest, TextMeasuresInTheFontThatDrawsIt) {
+  tk::FontSpec balloon{"ＭＳ Ｐゴシック", 8.25f, 400, 128};
+  tk::FontSpec plain;  // the default form font, whose stand-in has no kana
+  const float one = sys->TextWidthPx(plain, "＠");
+  EXPECT_GT(one, 5) << "full-width signs come from the Japanese face behind it";
+  EXPECT_FLOAT_EQ(sys->TextWidthPx(plain, "＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠"), 18 * one);
+  EXPECT_GT(sys->TextWidthPx(balloon, "こんにちは"), sys->TextWidthPx(balloon, "こん"));
+  EXPECT_EQ(sys->TextWidthPx(balloon, ""), 0);
+  EXPECT_GT(sys->TextWidthPx(balloon, "\xff\xfe"), 0) << "broken UTF-8 still measures";
+  const float h = sys->TextHeightPx(balloon);
+  EXPECT_GE(h, x11::FontPixels(8.25f, 96));  // 11 pixels at 96 dpi
+  EXPECT_LT(h, 2 * x11::FontPixels(8.25f, 96));
+  EXPECT_GT(sys->TextWidthPx({"No Such Font Anywhere", 9, 700, 0}, "abc"), 0);
+}
+
+}  // namespace
