@@ -3,6 +3,7 @@
 // record at compile time, so the catalogue is drawn, not typed in as rectangles.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -15,7 +16,7 @@ namespace frame_art {
 inline constexpr std::size_t kFigureAColumns = 32;
 inline constexpr std::size_t kFigureARows = 32;
 // Figure B's window is 25 pixels square. Its rows are 26 characters: the last column lies
-// just outside the window, where the long stride of frame 16 puts its toe (the window
+// just outside the window, where the long stride of record 36 puts its toe (the window
 // system clips it away).
 inline constexpr std::size_t kFigureBColumns = 26;
 inline constexpr std::size_t kFigureBRows = 25;
@@ -58,11 +59,10 @@ constexpr void AddBand(FrameRgnData& record, const RowSpans& spans, LONG top, LO
   for (std::size_t i = 0; i < spans.count; ++i) {
     if (rdh.nCount == kRecordSlots) throw "frame art: more rectangles than a record holds";
     const RECT rect{spans.left[i], top, spans.right[i], bottom};
-    if (rdh.nCount == 0) rdh.rcBound = rect;
-    rdh.rcBound.left = rect.left < rdh.rcBound.left ? rect.left : rdh.rcBound.left;
-    rdh.rcBound.top = rect.top < rdh.rcBound.top ? rect.top : rdh.rcBound.top;
-    rdh.rcBound.right = rect.right > rdh.rcBound.right ? rect.right : rdh.rcBound.right;
-    rdh.rcBound.bottom = rect.bottom > rdh.rcBound.bottom ? rect.bottom : rdh.rcBound.bottom;
+    RECT& bound = rdh.rcBound;
+    if (rdh.nCount == 0) bound = rect;
+    bound = {std::min(bound.left, rect.left), std::min(bound.top, rect.top),
+             std::max(bound.right, rect.right), std::max(bound.bottom, rect.bottom)};
     record.Buffer[rdh.nCount++] = rect;
   }
 }
