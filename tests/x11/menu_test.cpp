@@ -1,0 +1,188 @@
+// The pop-up menu: where its entries are, and its loop, played through XTest from
+// inside the loop's own turns (the loop owns the thread while it waits).
+#include "window_fixture.h"  // first: it brings gtest in before Xlib
+
+#include <X11/keysym.h>
+
+#include <functional>
+
+#include "platform/x11/x11_menu.h"
+
+namespace {
+
+using tk::PixelRect;
+using x11test::WindowTest;
+
+const std::vector<tk::MenuEntry> kEntries = {
+    {"バージョン情報", false}, {"-", true}, {"終了", false}};
+
+x11::MenuLayout Layout(std::vector<float> widths = {90, 0, 30}) {
+  return x11::LayOutMenu(kEntries, widths, 12);
+}
+
+TEST(MenuLayoutTest, PointsFindTheirEntryAndSeparatorsPickNothing) {
+  const x11::MenuLayout m = Layout();
+  ASSERT_EQ(m.rows.size(), 3u);
+  EXPECT_LT(m.rows[1].bottom - m.rows[1].top, m.rows[0].bottom - m.rows[0].top);
+  const auto mid = [](const PixelRect& r) {
+    return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  struct Case {
+    std::pair<int, int> at;
+    int entry;
+  };
+  for (const Case& c :
+       {Case{mid(m.rows[0]), 0}, Case{mid(m.rows[1]), -1}, Case{mid(m.rows[2]), 2},
+        Case{{0, 0}, -1}, Case{{m.width / 2, m.height - 1}, -1},
+        Case{{-5, mid(m.rows[0]).second}, -1}, Case{{m.width, mid(m.rows[2]).second}, -1}}) {
+    EXPECT_EQ(x11::EntryAt(m, c.at.first, c.at.second), c.entry)
+        << c.at.first << "," << c.at.second;
+  }
+  EXPECT_GE(m.width, 90 + 2) << "the widest caption fits";
+}
+
+TEST(MenuLayoutTest, KeysStepOverSeparatorsAndWrapRound) {
+  const x11::MenuLayout m = Layout();
+  EXPECT_EQ(x11::NextPickable(m, -1, 1), 0);
+  EXPECT_EQ(x11::NextPickable(m, 0, 1), 2);
+  EXPECT_EQ(x11::NextPickable(m, 2, 1), 0);
+  EXPECT_EQ(x11::NextPickable(m, -1, -1), 2);
+  EXPECT_EQ(x11::NextPickable(m, 2, -1), 0);
+}
+
+TEST(MenuLayoutTest, TheMenuOpensAtThePointerAndFlipsWhereTheScreenEnds) {
+  const x11::MenuLayout m = Layout();
+  EXPECT_EQ(x11::PlaceMenu(m, 100, 50, 1024, 768),
+            (PixelRect{100, 50, 100 + m.width, 50 + m.height}));
+  const PixelRect corner = x11::PlaceMenu(m, 1020, 760, 1024, 768);
+  EXPECT_EQ(corner.right, 1020);
+  EXPECT_EQ(corner.bottom, 760);
+}
+
+// A user of the open menu: each turn of the menu's loop runs the next step, once the
+// menu is on screen.
+class MenuTest : public WindowTest {
+ protected:
+  using Step = std::function<void(const PixelRect& menu, const x11::MenuLayout& layout)>;
+  int Run(std::vector<Step> steps) {
+    const tk::FontSpec font = x11::MenuFont();
+    std::vector<float> widths;
+    for (const tk::MenuEntry& e : kEntries)
+      widths.push_back(sys->FontCache().Width(font, e.caption));
+    const x11::MenuLayout layout = x11::LayOutMenu(kEntries, widths, sys->FontCache().Height(font));
+    eye.MoveTo(200, 150);
+    menu = {};
+    turns = 0;
+    std::size_t next = 0;
+    return sys->PopupMenu(0, kEntries, [&] {
+      ++turns;
+      if (menu.Empty()) menu = eye.Rect(eye.WaitShown("sanpo menu", 2000));
+      if (next < steps.size()) {
+        steps[next++](menu, layout);
+      } else if (turns > 2000) {
+        eye.Key(XK_Escape);  // a test that went wrong must not hang
+      }
+    });
+  }
+  static std::pair<int, int> Middle(const PixelRect& menu, const PixelRect& row) {
+    return {menu.left + (row.left + row.right) / 2, menu.top + (row.top + row.bottom) / 2};
+  }
+  Step ClickEntry(int i, unsigned button = 1) {
+    return [this, i, button](const PixelRect& m, const x11::MenuLayout& l) {
+      const auto [x, y] = Middle(m, l.rows[static_cast<std::size_t>(i)]);
+      eye.Click(x, y, button);
+    };
+  }
+  Step Press(unsigned long key) {
+    return [this, key](const PixelRect&, const x11::MenuLayout&) { eye.Key(key); };
+  }
+  static Step Idle() {
+    return [](const PixelRect&, const x11::MenuLayout&) {};
+  }
+  PixelRect menu{};
+  int turns = 0;
+};
+
+TEST_F(MenuTest, ALeftClickOnAnEntryPicksIt) {
+  EXPECT_EQ(Run({ClickEntry(2)}), 2);
+  EXPECT_EQ(menu.left, 200) << "top-left at the pointer";
+  EXPECT_EQ(menu.top, 150);
+  EXPECT_TRUE(eye.Shown("sanpo menu").empty()) << "the menu is gone after the pick";
+  EXPECT_EQ(Run({ClickEntry(0)}), 0);
+}
+
+TEST_F(MenuTest, DismissalsPickNothing) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Step clickElsewhere = [this](const PixelRect& m, const x11::MenuLayout&) {
+    eye.Click(m.right + 40, m.bottom + 40, 1);
+  };
+  for (const Case& c :
+       {Case{"Esc", {Press(XK_Escape)}}, Case{"a click elsewhere", {clickElsewhere}},
+        Case{"a right click on an entry, then Esc", {ClickEntry(0, 3), Idle(), Press(XK_Escape)}},
+        Case{"a click on the separator, then Esc", {ClickEntry(1), Idle(), Press(XK_Escape)}}}) {
+    EXPECT_EQ(Run(c.steps), -1) << c.what;
+  }
+}
+
+TEST_F(MenuTest, KeysMoveTheHighlightAndEnterPicks) {
+  EXPECT_EQ(Run({Press(XK_Down), Press(XK_Down), Press(XK_Return)}), 2);
+  EXPECT_EQ(Run({Press(XK_Up), Press(XK_Up), Press(XK_KP_Enter)}), 0);
+  EXPECT_EQ(Run({Press(XK_Return), Press(XK_Escape)}), -1) << "Enter with nothing lit";
+}
+
+TEST_F(MenuTest, TheEntryUnderThePointerIsLit) {
+  std::uint32_t lit = 0, unlit = 0;
+  const Step look = [&](const PixelRect& m, const x11::MenuLayout& l) {
+    const tk::Raster shot = eye.Capture(m);
+    lit = shot.At(l.rows[0].left + 3, l.rows[0].top + 2) & 0xFFFFFF;
+    unlit = shot.At(l.rows[2].left + 3, l.rows[2].top + 2) & 0xFFFFFF;
+  };
+  const Step hover = [this](const PixelRect& m, const x11::MenuLayout& l) {
+    const auto [x, y] = Middle(m, l.rows[0]);
+    eye.MoveTo(x, y);
+  };
+  Run({hover, Idle(), look, Press(XK_Escape)});
+  EXPECT_EQ(lit, 0x3399FFu);
+  EXPECT_EQ(unlit, tk::ResolveColor(tk::kButtonFace) & 0xFFFFFF);
+}
+
+TEST_F(MenuTest, TheLoopKeepsTurningAndOtherWindowsEventsWaitForTheMenuToClose) {
+  const tk::WindowId dialog = Shown({600, 100, 660, 140}, tk::WindowKind::FixedDialog, "other");
+  Events();
+  const Step closeOther = [&](const PixelRect&, const x11::MenuLayout&) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = X(dialog);
+    e.xclient.message_type = XInternAtom(eye.display(), "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(eye.display(), "WM_DELETE_WINDOW", False));
+    XSendEvent(eye.display(), X(dialog), False, NoEventMask, &e);
+    eye.Sync();
+  };
+  // A hundred turns with no input at all: the loop comes back to its caller each time,
+  // which is what keeps the program's timers firing while the menu waits.
+  std::vector<Step> steps{closeOther};
+  steps.insert(steps.end(), 100, Idle());
+  steps.push_back(Press(XK_Escape));
+  EXPECT_EQ(Run(steps), -1);
+  EXPECT_GE(turns, 102);
+  const std::vector<tk::Event> later = Events();
+  ASSERT_EQ(later.size(), 1u) << "read by the menu's loop, handed over after it";
+  EXPECT_EQ(later[0].type, tk::EventType::CloseBox);
+  EXPECT_EQ(later[0].window, dialog);
+}
+
+TEST_F(MenuTest, ThePointerIsFreeAgainAfterTheMenu) {
+  const tk::WindowId probe = Shown({700, 500, 740, 540});
+  Events();
+  EXPECT_EQ(Run({Press(XK_Escape)}), -1);
+  eye.Click(710, 510, 3);
+  const std::vector<tk::Event> events = Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].window, probe);
+}
+
+}  // namespace
