@@ -17,14 +17,14 @@ struct MousePress {
 // A borderless form, 480 twips square like figure A's walker, that notes its presses.
 class PlainForm final : public tk::Form {
  public:
-  PlainForm() : tk::Form(Design()) {}
+  PlainForm() : tk::Form(TheDesign()) {}
   std::vector<MousePress> presses;
   void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override {
     presses.push_back({Button, Shift, X, Y});
   }
 
  private:
-  static tk::FormDesign Design() {
+  static tk::FormDesign TheDesign() {
     tk::FormDesign d;
     d.Caption = "PlainForm";
     d.BorderStyle = 0;
@@ -43,7 +43,7 @@ inline tk::FormInstance<PlainForm> plainForm;
 class DialogForm final : public tk::Form {
  public:
   DialogForm()
-      : tk::Form(Design()),
+      : tk::Form(TheDesign()),
         Command1(*this, {{3075, 120, 795, 345}, "OK", true, 0}, [this] { ++okClicks; }),
         Command2(*this, {{3075, 600, 795, 345}, "Other", false, 1}, [this] { ++otherClicks; }),
         Label1(*this, {{120, 120, 1800, 285}, "Label1", std::nullopt}),
@@ -56,7 +56,7 @@ class DialogForm final : public tk::Form {
   int otherClicks = 0;
 
  private:
-  static tk::FormDesign Design() {
+  static tk::FormDesign TheDesign() {
     tk::FormDesign d;
     d.Caption = "DialogForm";
     d.BorderStyle = 3;
