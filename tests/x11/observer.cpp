@@ -56,6 +56,29 @@ std::vector<::Window> Observer::Shown(const std::string& name) {
   return 0;
 }
 
+std::vector<::Window> Observer::ShownOf(long pid) {
+  std::vector<::Window> out;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d_, Root(), &root, &parent, &children, &n)) return out;
+  for (unsigned i = 0; i < n; ++i) {
+    const std::vector<long> owner = Cardinals(children[i], "_NET_WM_PID");
+    if (!owner.empty() && owner[0] == pid && IsShown(children[i])) out.push_back(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return out;
+}
+
+::Window Observer::WaitShownOf(long pid, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    const std::vector<::Window> found = ShownOf(pid);
+    if (!found.empty()) return found.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < end);
+  return 0;
+}
+
 bool Observer::IsShown(::Window w) {
   XWindowAttributes a{};
   return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable;

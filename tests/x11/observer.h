@@ -27,6 +27,9 @@ class Observer {
   std::vector<::Window> Shown(const std::string& name);
   // Waits until one is shown; 0 when none came in time.
   ::Window WaitShown(const std::string& name, int timeoutMs);
+  // The shown top-level windows of process `pid` (their _NET_WM_PID).
+  std::vector<::Window> ShownOf(long pid);
+  ::Window WaitShownOf(long pid, int timeoutMs);
   bool IsShown(::Window w);
   tk::PixelRect Rect(::Window w);  // on the screen, border excluded
   // The window's outline as the server keeps it (ShapeBounding or ShapeInput), in bands.

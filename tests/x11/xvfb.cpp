@@ -38,7 +38,7 @@ bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb() : owner_(getpid()) {
   // A number of our own: the server's lock file claims it against every other server on
   // this machine, and numbers others are likely to pick (the low ones) are left alone.
   const int first = 300 + static_cast<int>(getpid() % 600);
@@ -82,7 +82,7 @@ Xvfb::Xvfb() {
 }
 
 Xvfb::~Xvfb() {
-  if (pid_ <= 0) return;
+  if (pid_ <= 0 || getpid() != owner_) return;
   // A clean stop lets the server take its lock file and socket away.
   kill(pid_, SIGTERM);
   for (int i = 0; i < 200; ++i) {
@@ -97,7 +97,7 @@ Xvfb::~Xvfb() {
 }
 
 void Xvfb::Kill() {
-  if (pid_ <= 0) return;
+  if (pid_ <= 0 || getpid() != owner_) return;
   kill(pid_, SIGKILL);
   int status = 0;
   waitpid(pid_, &status, 0);

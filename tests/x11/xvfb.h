@@ -22,6 +22,7 @@ class Xvfb {
 
  private:
   pid_t pid_ = -1;
+  pid_t owner_;  // a fork of the test that ends through exit() must leave the server be
   std::string name_;
 };
 
