@@ -1,0 +1,121 @@
+// The balloon on a real X server: three windows side by side with the caps' outlines,
+// a closed black outline round white, the text in a Japanese face, and no trace of the
+// caps' red.
+#include "program_fixture.h"  // first: it brings gtest in before Xlib
+
+#include <X11/extensions/shape.h>
+
+#include <chrono>
+
+namespace {
+
+using tk::PixelRect;
+using x11test::ProgramTest;
+
+constexpr const char* kText = "おさんぽ、おさんぽ～";
+
+struct SideCase {
+  bool walkingLeft;
+  int leftCap, rightCap;  // cap records of frmL and frmR
+};
+
+class BalloonTest : public ProgramTest, public ::testing::WithParamInterface<SideCase> {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    // In the band next to the edge the walker came in at, facing the middle.
+    StartUp(Walker(false, GetParam().walkingLeft, GetParam().walkingLeft ? 0.95f : 0.02f));
+    Tick();
+  }
+};
+
+TEST_P(BalloonTest, ThreeWindowsSideBySideWithTheCapOutlines) {
+  for (int balloon = 0; balloon < 2; ++balloon) {  // the first stands higher; both fit
+    SCOPED_TRACE(balloon == 0 ? "first balloon" : "second balloon");
+    ShowBalloonHere(kText);
+    const ::Window l = X(*frmL), c = X(*frmC), r = X(*frmR);
+    for (::Window w : {l, c, r}) EXPECT_TRUE(eye.IsShown(w));
+    const PixelRect pl = eye.Rect(l), pc = eye.Rect(c), pr = eye.Rect(r);
+    EXPECT_EQ(pl, PixelsOf(*frmL));
+    EXPECT_EQ(pc, PixelsOf(*frmC));
+    EXPECT_EQ(pr, PixelsOf(*frmR));
+    EXPECT_EQ(pl.right, pc.left) << "no gap between the left cap and the strip";
+    EXPECT_EQ(pc.right, pr.left) << "nor between the strip and the right cap";
+    EXPECT_EQ(pl.top, pr.top);
+    EXPECT_EQ(pc.top, pl.top + 1) << "the strip covers the caps' rows 1 to 15";
+    EXPECT_EQ(pc.bottom, pl.top + 16);
+    EXPECT_EQ(pl.bottom - pl.top, 18);
+    EXPECT_EQ(eye.Outline(l, ShapeBounding),
+              x11test::Banded(RectsOf(mod_RGN_pop::CapRgn[GetParam().leftCap])));
+    EXPECT_EQ(eye.Outline(r, ShapeBounding),
+              x11test::Banded(RectsOf(mod_RGN_pop::CapRgn[GetParam().rightCap])));
+    EXPECT_EQ(eye.Outline(c, ShapeBounding),
+              (std::vector<PixelRect>{{0, 0, pc.right - pc.left, pc.bottom - pc.top}}))
+        << "the strip is not shaped";
+    const PixelRect walker = eye.Rect(X(*frmWalker));
+    if (GetParam().walkingLeft) {
+      EXPECT_EQ(pr.left, walker.left) << "the tail cap starts at the walker's front edge";
+    } else {
+      EXPECT_EQ(pl.left, walker.right);
+    }
+    HideBalloon();
+    for (::Window w : {l, c, r}) EXPECT_FALSE(eye.IsShown(w));
+  }
+}
+
+TEST_P(BalloonTest, TheScreenShowsAClosedOutlineTheTextAndNoRed) {
+  ShowBalloonHere(kText);
+  const PixelRect pl = eye.Rect(X(*frmL)), pc = eye.Rect(X(*frmC)), pr = eye.Rect(X(*frmR));
+  const tk::Raster shot = eye.Capture({pl.left, pl.top, pr.right, pl.top + 18});
+  auto at = [&](int x, int y) { return shot.At(x - pl.left, y - pl.top) & 0xFFFFFF; };
+
+  for (std::uint32_t p : shot.pixels) {
+    const std::uint32_t red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+    ASSERT_FALSE(red > 200 && green < 60 && blue < 60) << std::hex << p << ": the caps' mask";
+  }
+  // The strip's lines continue the caps' outline along rows 1 and 15, unbroken from the
+  // last outline pixel of one cap to the first of the other.
+  for (int row : {1, 15}) {
+    const int y = pl.top + row;
+    int first = pl.right - 1, last = pr.left;
+    while (first > pl.left && at(first - 1, y) == 0) --first;
+    while (last < pr.right - 1 && at(last + 1, y) == 0) ++last;
+    for (int x = first; x <= last; ++x) ASSERT_EQ(at(x, y), 0u) << "row " << row << ", x " << x;
+    EXPECT_LT(first, pl.right - 1) << "row " << row << ": the left cap's outline joins in";
+    EXPECT_GT(last, pr.left) << "row " << row << ": the right cap's outline joins in";
+  }
+  int ink = 0, white = 0;
+  for (int y = pc.top + 1; y < pc.bottom - 2; ++y) {
+    for (int x = pc.left; x < pc.right; ++x) {
+      const std::uint32_t p = at(x, y);
+      ink += p != 0xFFFFFF;
+      white += p == 0xFFFFFF;
+    }
+  }
+  EXPECT_GT(ink, 60) << "the text is drawn";
+  EXPECT_GT(white, ink) << "on white";
+  EXPECT_EQ(Sys().FontCache().Family(frmC->Design().Font), "IPAPGothic");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, BalloonTest,
+                         ::testing::Values(SideCase{false, 0, 1}, SideCase{true, 2, 3}),
+                         [](const auto& info) {
+                           return std::string(info.param.walkingLeft ? "walking_left"
+                                                                     : "walking_right");
+                         });
+
+TEST_F(ProgramTest, ASpeakingStepHoldsTheWalkerUntilTheBalloonHasGone) {
+  StartUp(Walker(false, false, 0.02f));
+  const float left = frmWalker->Left();
+  const auto begun = std::chrono::steady_clock::now();
+  Tick(3.5f / 400);  // the talk draw that speaks, inside the band
+  const auto held = std::chrono::steady_clock::now() - begun;
+  Flush();
+  EXPECT_GE(held, std::chrono::milliseconds(1900)) << "the two-second balloon was waited out";
+  EXPECT_TRUE(frmWalker->timerEnabled);
+  EXPECT_FLOAT_EQ(frmWalker->Left(), left + 4);
+  for (::Window w : {X(*frmL), X(*frmC), X(*frmR)}) EXPECT_FALSE(eye.IsShown(w));
+  EXPECT_TRUE(eye.IsShown(X(*frmWalker)));
+}
+
+}  // namespace
