@@ -1,0 +1,128 @@
+// sanpo.exe itself: it starts, its walker walks on a shaped window, and it ends through
+// its menu's quit command, chosen as a user would: a right press, then keys in the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win32/utf16.h"
+#include "real_desktop.h"
+
+namespace {
+
+struct Found {
+  DWORD pid;
+  const wchar_t* className;
+  const wchar_t* caption;  // null: any
+  HWND hwnd = nullptr;
+};
+
+BOOL CALLBACK Match(HWND hwnd, LPARAM into) {
+  auto& f = *reinterpret_cast<Found*>(into);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t cls[64] = {}, caption[128] = {};
+  GetClassNameW(hwnd, cls, 63);
+  GetWindowTextW(hwnd, caption, 127);
+  if (pid == f.pid && IsWindowVisible(hwnd) && std::wstring(cls) == f.className &&
+      (f.caption == nullptr || std::wstring(caption) == f.caption)) {
+    f.hwnd = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WaitForWindow(DWORD pid, const wchar_t* className, const wchar_t* caption) {
+  const std::uint64_t until = GetTickCount64() + 10000;
+  while (GetTickCount64() < until) {
+    Found f{pid, className, caption};
+    EnumWindows(Match, reinterpret_cast<LPARAM>(&f));
+    if (f.hwnd != nullptr) return f.hwnd;
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+// Opens the walker's menu with a right press and chooses with the keys.
+bool ChooseFromMenu(DWORD pid, HWND walker, std::initializer_list<WPARAM> keys) {
+  PostMessageW(walker, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(15, 20));
+  PostMessageW(walker, WM_RBUTTONUP, 0, MAKELPARAM(15, 20));
+  const HWND menu = WaitForWindow(pid, L"#32768", nullptr);
+  if (menu == nullptr) return false;
+  for (WPARAM key : keys) PostMessageW(menu, WM_KEYDOWN, key, 0);
+  return true;
+}
+
+class Program {
+ public:
+  Program() {
+    std::wstring command = L"\"" + win32::Widen(SANPO_EXE) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &info_) != 0;
+  }
+  ~Program() {
+    if (!started_) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
+      TerminateProcess(info_.hProcess, 99);
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  bool Started() const { return started_; }
+  DWORD Pid() const { return info_.dwProcessId; }
+  // The exit status, or nullopt while it still runs after `ms`.
+  std::optional<DWORD> WaitForEnd(DWORD ms) const {
+    if (WaitForSingleObject(info_.hProcess, ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD status = 0;
+    GetExitCodeProcess(info_.hProcess, &status);
+    return status;
+  }
+
+ private:
+  bool started_ = false;
+  PROCESS_INFORMATION info_{};
+};
+
+TEST(Win32ProgramTest, SanpoWalksOnAShapedWindowAndEndsThroughItsQuitCommand) {
+  Program sanpo;
+  ASSERT_TRUE(sanpo.Started()) << SANPO_EXE;
+  const HWND walker = WaitForWindow(sanpo.Pid(), win32::kFormClass, L"frmWalker");
+  ASSERT_NE(walker, nullptr) << "the walker window appears";
+  EXPECT_NE(GetWindowLongW(walker, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(GetWindowLongW(walker, GWL_STYLE) & WS_CAPTION, 0);
+
+  const auto outline = real::WindowRegion(walker);
+  ASSERT_TRUE(outline.has_value()) << "the walker is cut to a frame";
+  EXPECT_GE(outline->size(), 14u);
+  EXPECT_LE(outline->size(), 32u);
+  EXPECT_EQ(outline->front().top, 2) << "every frame starts at row 2";
+
+  // It walks: within a few seconds its place and its outline change.
+  const tk::PixelRect start = real::WindowRect(walker);
+  bool moved = false, animated = false;
+  for (std::uint64_t until = GetTickCount64() + 5000;
+       GetTickCount64() < until && !(moved && animated);) {
+    Sleep(20);
+    moved = moved || real::WindowRect(walker).left != start.left;
+    animated = animated || real::WindowRegion(walker) != outline;
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(animated);
+
+  // The first entry opens the version box, a captioned window of its own.
+  ASSERT_TRUE(ChooseFromMenu(sanpo.Pid(), walker, {VK_DOWN, VK_RETURN}));
+  const HWND box =
+      WaitForWindow(sanpo.Pid(), win32::kFormClass, L"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831");
+  ASSERT_NE(box, nullptr) << "the version box opens";
+  EXPECT_EQ(GetWindowLongW(box, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+  EXPECT_FALSE(sanpo.WaitForEnd(0).has_value());
+
+  // The last entry ends the program, with the version box still open.
+  ASSERT_TRUE(ChooseFromMenu(sanpo.Pid(), walker, {VK_UP, VK_RETURN}));
+  EXPECT_EQ(sanpo.WaitForEnd(10000), std::optional<DWORD>(0));
+  EXPECT_FALSE(IsWindow(walker));
+}
+
+}  // namespace
