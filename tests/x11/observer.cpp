@@ -159,9 +159,21 @@ void Observer::Hold(unsigned long keysym, bool down) {
 
 std::map<std::string, long> Observer::ResourcesOf(::Window anyOfItsWindows) {
   std::map<std::string, long> out;
+  // The server knows clients by their resource base: find the one the window belongs to.
+  int clients = 0;
+  XResClient* list = nullptr;
+  if (!XResQueryClients(d_, &clients, &list)) return out;  // Xlib Status: 0 fails
+  XID base = 0;
+  for (int i = 0; i < clients; ++i) {
+    if ((anyOfItsWindows & ~list[i].resource_mask) == list[i].resource_base) {
+      base = list[i].resource_base;
+    }
+  }
+  if (list != nullptr) XFree(list);
+  if (base == 0) return out;
   int n = 0;
   XResType* types = nullptr;
-  if (XResQueryClientResources(d_, anyOfItsWindows, &n, &types) != Success) return out;
+  if (!XResQueryClientResources(d_, base, &n, &types)) return out;
   for (int i = 0; i < n; ++i) {
     char* name = XGetAtomName(d_, types[i].resource_type);
     out[name != nullptr ? name : "?"] = static_cast<long>(types[i].count);
