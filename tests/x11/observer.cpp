@@ -34,13 +34,16 @@ std::vector<::Window> Observer::Shown(const std::string& name) {
   unsigned n = 0;
   if (!XQueryTree(d_, Root(), &root, &parent, &children, &n)) return out;
   for (unsigned i = 0; i < n; ++i) {
-    char* got = nullptr;
-    if (XFetchName(d_, children[i], &got) && got != nullptr) {
-      if (name == got && IsShown(children[i])) out.push_back(children[i]);
-      XFree(got);
-    } else if (name.empty() && IsShown(children[i])) {
-      out.push_back(children[i]);
+    // _NET_WM_NAME is UTF-8; WM_NAME of a Japanese caption is compound text.
+    std::string got = Utf8(children[i], "_NET_WM_NAME");
+    if (got.empty()) {
+      char* latin = nullptr;
+      if (XFetchName(d_, children[i], &latin) && latin != nullptr) {
+        got = latin;
+        XFree(latin);
+      }
     }
+    if (got == name && IsShown(children[i])) out.push_back(children[i]);
   }
   if (children != nullptr) XFree(children);
   return out;

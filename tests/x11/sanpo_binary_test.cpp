@@ -1,0 +1,179 @@
+// The sanpo program as the user starts it, on the test's X server: it stands on the
+// panel's edge, a right press opens its menu and the quit entry ends it, other presses
+// do nothing, and a missing or vanishing display ends it with one line and status 1.
+#include "window_fixture.h"  // first: it brings gtest in before Xlib
+
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "child_process.h"
+#include "shape/mod_RGN_Data.h"
+#include "shape/mod_RGN_Proc.h"
+#include "xvfb.h"
+
+namespace {
+
+using tk::PixelRect;
+using x11test::Child;
+
+class SanpoTest : public ::testing::Test {
+ protected:
+  Child Start(const std::string& display) {
+    return Child::Spawn(SANPO_BINARY, {{"DISPLAY", display}});
+  }
+  // A point on the walker's figure, on screen; 0, 0 while there is none.
+  std::pair<int, int> OnTheFigure(::Window walker) {
+    const PixelRect r = eye.Rect(walker);
+    const std::vector<PixelRect> outline = eye.Outline(walker, ShapeBounding);
+    PixelRect widest{};
+    for (const PixelRect& b : outline) {
+      if (b.bottom <= r.bottom - r.top && b.right - b.left > widest.right - widest.left) widest = b;
+    }
+    const int x = r.left + (widest.left + widest.right) / 2,
+              y = r.top + (widest.top + widest.bottom) / 2;
+    if (widest.Empty() || x < 2 || x > 1021) return {0, 0};
+    return {x, y};
+  }
+  // Presses `button` on the figure until `opened` shows (the figure moves a little while
+  // the press is on its way); true once it did.
+  bool PressUntil(::Window walker, unsigned button, const std::string& opened, int attempts = 20) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+      const auto [x, y] = OnTheFigure(walker);
+      if (x == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // walking back on screen
+        continue;
+      }
+      eye.Click(x, y, button);
+      if (eye.WaitShown(opened, 400) != 0) return true;
+    }
+    return false;
+  }
+  static std::vector<PixelRect> Frame(int index) {
+    const FrameRgnData& r = mod_RGN_Proc::FrameRgn[index];
+    std::vector<PixelRect> out;
+    for (DWORD i = 0; i < r.rdh.nCount; ++i)
+      out.push_back({r.Buffer[i].left, r.Buffer[i].top, r.Buffer[i].right, r.Buffer[i].bottom});
+    return x11test::Banded(out);
+  }
+  void TearDown() override { eye.DeleteRootProperty("_NET_WORKAREA"); }
+
+  x11test::Observer eye{x11test::TestDisplay()};
+};
+
+TEST_F(SanpoTest, TheWalkerWalksOnTheLineAboveThePanelInItsOwnFrames) {
+  eye.SetRootCardinals("_NET_WORKAREA", {0, 0, 1024, 700});
+  Child sanpo = Start(x11test::TestDisplay());
+  const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
+  ASSERT_NE(walker, 0u) << sanpo.Stderr();
+  mod_RGN_Data::LoadFrames();
+  const PixelRect r = eye.Rect(walker);
+  const int size = r.right - r.left;
+  ASSERT_TRUE(size == 32 || size == 25) << size;
+  std::set<int> seen;
+  for (int sample = 0; sample < 40; ++sample) {
+    EXPECT_EQ(eye.Rect(walker).bottom, 700) << "feet on the panel's edge";
+    const std::vector<PixelRect> outline = eye.Outline(walker, ShapeBounding);
+    int match = -1;
+    for (int k = 0; k < 80; ++k) {
+      if (outline == Frame(k)) match = k;
+    }
+    ASSERT_GE(match, 0) << "sample " << sample << ": the outline is one of the frames";
+    EXPECT_EQ(match / 20 % 2 == 1 ? 25 : 32, size) << "a frame of the walker's own figure";
+    seen.insert(match);
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_GT(seen.size(), 5u) << "it walks";
+  EXPECT_TRUE(sanpo.Running());
+}
+
+TEST_F(SanpoTest, ARightPressOpensTheMenuAndItsQuitEntryEndsTheProgram) {
+  Child sanpo = Start(x11test::TestDisplay());
+  const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
+  ASSERT_NE(walker, 0u) << sanpo.Stderr();
+  ASSERT_TRUE(PressUntil(walker, 3, "sanpo menu"));
+  const PixelRect menu = eye.Rect(eye.WaitShown("sanpo menu", 1000));
+  eye.Click((menu.left + menu.right) / 2, menu.bottom - 12, 1);  // the last entry: quit
+  EXPECT_EQ(sanpo.Wait(5000), 0);
+  eye.Sync();
+  EXPECT_TRUE(eye.ShownOf(sanpo.Pid()).empty()) << "all its windows are gone";
+  EXPECT_EQ(sanpo.Stderr(), "");
+}
+
+TEST_F(SanpoTest, TheVersionEntryOpensTheBoxAndItsCloseBoxClosesIt) {
+  Child sanpo = Start(x11test::TestDisplay());
+  const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
+  ASSERT_NE(walker, 0u) << sanpo.Stderr();
+  ASSERT_TRUE(PressUntil(walker, 3, "sanpo menu"));
+  const PixelRect menu = eye.Rect(eye.WaitShown("sanpo menu", 1000));
+  eye.Click((menu.left + menu.right) / 2, menu.top + 12, 1);  // the first entry
+  const ::Window box = eye.WaitShown("バージョン情報", 3000);
+  ASSERT_NE(box, 0u);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = box;
+  e.xclient.message_type = XInternAtom(eye.display(), "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(eye.display(), "WM_DELETE_WINDOW", False));
+  XSendEvent(eye.display(), box, False, NoEventMask, &e);
+  eye.Sync();
+  for (int i = 0; i < 100 && !eye.Shown("バージョン情報").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(eye.Shown("バージョン情報").empty());
+  EXPECT_TRUE(sanpo.Running()) << "closing the box does not end the program";
+}
+
+TEST_F(SanpoTest, LeftAndMiddlePressesOnTheWalkerDoNothing) {
+  Child sanpo = Start(x11test::TestDisplay());
+  const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
+  ASSERT_NE(walker, 0u) << sanpo.Stderr();
+  for (unsigned button : {1u, 2u}) {
+    EXPECT_FALSE(PressUntil(walker, button, "sanpo menu", 3)) << "button " << button;
+  }
+  EXPECT_TRUE(eye.Shown("バージョン情報").empty());
+  EXPECT_TRUE(sanpo.Running());
+  EXPECT_TRUE(PressUntil(walker, 3, "sanpo menu")) << "while the right button still works";
+}
+
+struct NoDisplayCase {
+  const char* what;
+  std::string display;  // empty: DISPLAY unset
+  std::string named;
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
+  Child sanpo = Child::Spawn(SANPO_BINARY, {{"DISPLAY", GetParam().display}});
+  EXPECT_EQ(sanpo.Wait(10000), 1);
+  EXPECT_EQ(sanpo.Stderr(),
+            "sanpo: cannot open display '" + GetParam().named + "' (is DISPLAY set?)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
+                         ::testing::Values(NoDisplayCase{"unset", "", ""},
+                                           NoDisplayCase{"nothing_there", ":9997", ":9997"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(DisplayLostTest, WhenTheServerGoesAwayTheProgramSaysSoAndEndsWithStatusOne) {
+  x11test::Xvfb doomed;
+  Child sanpo = Child::Spawn(SANPO_BINARY, {{"DISPLAY", doomed.Name()}});
+  {
+    x11test::Observer eye(doomed.Name());
+    ASSERT_NE(eye.WaitShownOf(sanpo.Pid(), 10000), 0u) << sanpo.Stderr();
+  }
+  const auto killed = std::chrono::steady_clock::now();
+  doomed.Kill();
+  const std::optional<int> status = sanpo.Wait(10000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - killed);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(sanpo.Stderr(), "sanpo: lost the connection to display '" + doomed.Name() + "'\n");
+  RecordProperty("ms_to_notice", static_cast<int>(took.count()));
+}
+
+}  // namespace
