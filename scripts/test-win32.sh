@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds sanpo for Windows with MinGW-w64 and runs its tests under Wine on a virtual X
+# display: the headless tests on the simulated desktop, the Win32 window system's tests
+# on real windows, and sanpo.exe itself. Prints one line when everything passes; on a
+# failure, the failing step's output, and a non-zero status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/win32-common.sh
+started=$SECONDS
+jobs=$(nproc)
+
+# GoogleTest from Debian's sources, built once with the same compiler.
+gtest_dir=$win32_root/$win32_out/googletest-install/lib/cmake/GTest
+if [ ! -f "$gtest_dir/GTestConfig.cmake" ]; then
+  win32_step cmake -S /usr/src/googletest -B "$win32_out/googletest" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$win32_toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -Dgtest_force_shared_crt=ON -DCMAKE_INSTALL_PREFIX="$win32_root/$win32_out/googletest-install"
+  win32_step ninja -C "$win32_out/googletest" -j "$jobs" install
+fi
+
+win32_prefix
+
+# Two builds: the real one (sanpo.exe and the tests on real windows), and the headless
+# tests with the toolkit's own region calls standing in for Windows' (the simulated
+# desktop must see every shaping). Tests are listed when they run, not at build time.
+common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$win32_toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DSANPO_TOOLS=OFF -DGTest_DIR="$gtest_dir" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST)
+win32_step cmake -S . -B "$win32_out/native" "${common[@]}"
+win32_step cmake -S . -B "$win32_out/simulated" "${common[@]}" -DSANPO_SIMULATED_WIN_API=ON
+win32_step ninja -C "$win32_out/native" -j "$jobs" sanpo sanpo_win32_tests
+win32_step ninja -C "$win32_out/simulated" -j "$jobs" sanpo_tests
+
+# A display of our own, on the first free number.
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >>"$win32_log" 2>&1 &
+xvfb=$!
+stop() {
+  wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+}
+trap stop EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.05
+done
+
+(cd "$win32_out/simulated/tests" && win32_step wine ./sanpo_tests.exe --gtest_brief=1)
+(cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
+
+echo "win32: all tests pass under Wine ($((SECONDS - started)) s)"
