@@ -3,6 +3,7 @@
 //
 //   figure_icon_file OUT.ico
 #include <cstdio>
+#include <fstream>
 
 #include "walker/figure_icon.h"
 
@@ -11,12 +12,13 @@ int main(int argc, char** argv) {
     std::fputs("usage: figure_icon_file OUT.ico\n", stderr);
     return 2;
   }
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (out == nullptr) {
+  const auto& ico = figure_icon::kIco;
+  std::ofstream out(argv[1], std::ios::binary);
+  out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
+  out.close();
+  if (!out) {
     std::fprintf(stderr, "figure_icon_file: cannot write %s\n", argv[1]);
     return 1;
   }
-  const auto& ico = figure_icon::kIco;
-  const bool written = std::fwrite(ico.data(), 1, ico.size(), out) == ico.size();
-  return std::fclose(out) == 0 && written ? 0 : 1;
+  return 0;
 }
