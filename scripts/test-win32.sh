@@ -49,7 +49,16 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
+# The screen's scale comes from this value; a run stopped halfway may have left it set.
+desktop_key='HKCU\Control Panel\Desktop'
+wine reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1 || true
+
 (cd "$win32_out/simulated/tests" && win32_step wine ./sanpo_tests.exe --gtest_brief=1)
 (cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
+
+# Once more at 120 dots per inch: 12 twips a pixel, where windows and outlines part.
+win32_step wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d 120 /f
+(cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
+win32_step wine reg delete "$desktop_key" /v LogPixels /f
 
 echo "win32: all tests pass under Wine ($((SECONDS - started)) s)"

@@ -2,6 +2,9 @@
 // and the walker's place on the baseline.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "real_desktop.h"
 #include "test_forms.h"
 #include "walker/frmWalker.h"
@@ -48,12 +51,6 @@ TEST(Win32GeometryTest, WindowRectanglesFollowTheEdgeRule) {
 TEST(Win32GeometryTest, TheDialogsClientAreaIsItsDesignSizeInsideWindowsOwnFrame) {
   win32::Win32System& desktop = real::FreshDesktop();
   const HWND hwnd = dialogForm->hWnd();
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  const tk::PixelRect design = real::ExpectedPixels(0, 0, 3945, 1125);
-  EXPECT_EQ(client.right, design.right);
-  EXPECT_EQ(client.bottom, design.bottom);
-
   const tk::FrameInsets in = desktop.Insets(tk::WindowKind::FixedDialog);
   RECT frame{0, 0, 100, 100};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
@@ -65,6 +62,18 @@ TEST(Win32GeometryTest, TheDialogsClientAreaIsItsDesignSizeInsideWindowsOwnFrame
   EXPECT_GT(in.top, in.bottom) << "the caption bar is above the client area";
   const tk::FrameInsets none = desktop.Insets(tk::WindowKind::Borderless);
   EXPECT_EQ(none.left + none.top + none.right + none.bottom, 0);
+
+  // The outer rectangle follows the edge rule; the client area is what the frame leaves,
+  // the design's size to within the pixel that the edges round away.
+  const tk::PixelRect outer = real::ExpectedPixels(dialogForm->Left(), dialogForm->Top(),
+                                                   dialogForm->Width(), dialogForm->Height());
+  EXPECT_EQ(real::WindowRect(hwnd), outer);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, outer.right - outer.left - in.left - in.right);
+  EXPECT_EQ(client.bottom, outer.bottom - outer.top - in.top - in.bottom);
+  EXPECT_LE(std::abs(client.right - 3945 / tk::Screen.TwipsPerPixelX()), 1.0f);
+  EXPECT_LE(std::abs(client.bottom - 1125 / tk::Screen.TwipsPerPixelY()), 1.0f);
 }
 
 TEST(Win32GeometryTest, TheDialogIsCentredOnTheScreen) {
