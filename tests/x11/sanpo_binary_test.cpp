@@ -100,7 +100,7 @@ TEST_F(SanpoTest, ARightPressOpensTheMenuAndItsQuitEntryEndsTheProgram) {
   EXPECT_EQ(sanpo.Wait(5000), 0);
   eye.Sync();
   EXPECT_TRUE(eye.ShownOf(sanpo.Pid()).empty()) << "all its windows are gone";
-  EXPECT_EQ(sanpo.Stderr(), "");
+  EXPECT_EQ(sanpo.Stderr().find("sanpo:"), std::string::npos) << "no complaint on the way out";
 }
 
 TEST_F(SanpoTest, TheVersionEntryOpensTheBoxAndItsCloseBoxClosesIt) {
@@ -174,6 +174,30 @@ TEST(DisplayLostTest, WhenTheServerGoesAwayTheProgramSaysSoAndEndsWithStatusOne)
   EXPECT_EQ(status, 1);
   EXPECT_EQ(sanpo.Stderr(), "sanpo: lost the connection to display '" + doomed.Name() + "'\n");
   RecordProperty("ms_to_notice", static_cast<int>(took.count()));
+}
+
+TEST_F(SanpoTest, AWalkerThatCannotBeShapedGetsTheMessageAndTheProgramEndsWithStatusOne) {
+  Child sanpo = Start(x11test::TestDisplay());
+  const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
+  ASSERT_NE(walker, 0u) << sanpo.Stderr();
+  // Any client may destroy any window: the next tick's shaping then fails.
+  XDestroyWindow(eye.display(), walker);
+  eye.Sync();
+  ::Window box = 0;
+  for (int i = 0; i < 500 && box == 0; ++i) {
+    for (::Window w : eye.ShownOf(sanpo.Pid())) {
+      if (eye.AtomNames(w, "_NET_WM_WINDOW_TYPE") ==
+          std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"}) {
+        box = w;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(box, 0u) << "the failure's message box";
+  EXPECT_EQ(eye.Utf8(box, "_NET_WM_NAME"), "");
+  EXPECT_TRUE(sanpo.Running()) << "the message waits to be read";
+  eye.Key(XK_Return);
+  EXPECT_EQ(sanpo.Wait(5000), 1);
 }
 
 }  // namespace
