@@ -3,6 +3,7 @@
 #include "window_fixture.h"  // first: it brings gtest in before Xlib
 
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include "child_process.h"
 
@@ -73,20 +74,27 @@ TEST_F(WindowTest, EveryLineOfAMessageIsShown) {
 }
 
 TEST_F(WindowTest, ExitEndsTheProcessWithItsStatusAndItsWindowsGone) {
-  Child child = Child::Fork([]() -> int {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  Child child = Child::Fork([&go]() -> int {
     x11::X11System sys(x11::OpenConnectionOrExit());
     tk::WindowSpec spec;
     spec.caption = "about to end";
     const tk::WindowId id = sys.CreateWindow(spec);
     sys.SetWindowRect(id, {10, 10, 30, 30});
     sys.SetVisible(id, true);
-    sys.Sleep(300);  // the test sees it first
+    sys.Sleep(0);
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1) return 99;  // until the test has seen the window
     sys.Exit(3);
   });
   EXPECT_NE(eye.WaitShownOf(child.Pid(), 5000), 0u);
+  ASSERT_EQ(write(go[1], "x", 1), 1);
   EXPECT_EQ(child.Wait(5000), 3);
   eye.Sync();
   EXPECT_TRUE(eye.Shown("about to end").empty());
+  close(go[0]);
+  close(go[1]);
 }
 
 }  // namespace
