@@ -20,9 +20,11 @@ trap 'kill $xvfb 2>/dev/null' EXIT
 sleep 1
 export DISPLAY=$display
 
-server_ms() { awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) * 1000 / hz}' /proc/$xvfb/stat; }
+server_ms() { awk '{print $1 / 1e6}' /proc/$xvfb/schedstat; }
 
-declare -A nominal_fps=([xpenguins]=$((1000 / 60)))  # it draws on the root window at its frame delay
+# xpenguins draws on the root window, not in windows of its own: its frames are counted from
+# its theme's frame delay (60 ms for the default penguins).
+declare -A frame_delay_ms=([xpenguins]=60)
 rows=()
 run() {
   local name=$1
@@ -37,7 +39,7 @@ run() {
   rss=$(awk '/peak_rss_kb/{print $2}' <<<"$out")
   updates=$(awk '/window_updates/{print $2}' <<<"$out")
   frames=$updates
-  if [ -n "${nominal_fps[$name]:-}" ]; then frames=$((nominal_fps[$name] * seconds)); fi
+  if [ -n "${frame_delay_ms[$name]:-}" ]; then frames=$((seconds * 1000 / frame_delay_ms[$name])); fi
   local server
   server=$(awk -v a="$after" -v b="$before" 'BEGIN{print a - b}')
   rows+=("$name|$cpu|$frames|$rss|$server|$map")

@@ -57,14 +57,24 @@ int main(int argc, char** argv) {
     }
     usleep(1000);
   }
-  /* A frame moves a window, reshapes it, or both: the larger count is the frames. */
-  const long frames = configures > reshapes ? configures : reshapes;
+  /* A shaped program's frame is one reshape (it may also move, restack or resize on that
+   * frame); a program that does not reshape shows a frame by moving its window. */
+  const long frames = reshapes > 0 ? reshapes : configures;
   /* The client's CPU time and peak resident memory, read before it is stopped. */
   char path[64];
   unsigned long utime = 0, stime = 0;
   long hwm = -1;
-  snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+  /* schedstat's first field is the time on a CPU in nanoseconds: finer than stat's ticks. */
+  double cpuMs = -1;
+  snprintf(path, sizeof path, "/proc/%d/schedstat", (int)pid);
   FILE* f = fopen(path, "r");
+  if (f) {
+    unsigned long long ns = 0;
+    if (fscanf(f, "%llu", &ns) == 1) cpuMs = (double)ns / 1e6;
+    fclose(f);
+  }
+  snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+  f = fopen(path, "r");
   if (f) {
     if (fscanf(f, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
                &stime) != 2) {
@@ -72,6 +82,7 @@ int main(int argc, char** argv) {
     }
     fclose(f);
   }
+  if (cpuMs < 0) cpuMs = (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
   snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
   f = fopen(path, "r");
   if (f) {
@@ -82,7 +93,7 @@ int main(int argc, char** argv) {
     fclose(f);
   }
   printf("first_map_ms %.1f\nwindow_updates %ld\ncpu_ms %.1f\npeak_rss_kb %ld\n", firstMap,
-         frames, (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK), hwm);
+         frames, cpuMs, hwm);
   fflush(stdout);
   kill(pid, SIGTERM);
   waitpid(pid, NULL, 0);
