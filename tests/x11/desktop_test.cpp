@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
             "the current desktop's own area", {0, 0, 1024, 740, 0, 0, 1024, 700}, {1}, 700},
         WorkAreaCase{"a current desktop beyond the list", {0, 0, 1024, 710}, {5}, 710},
         WorkAreaCase{"an empty area", {0, 0, 1024, 0}, {}, 768},
-        WorkAreaCase{"a short property", {0, 0}, {}, 768}));
+        WorkAreaCase{"a short property", {0, 0}, {}, 768}),
+    [](const auto& info) { return x11test::NameOf(info.param.what); });
 
 struct DpiCase {
   const char* resources;  // RESOURCE_MANAGER, as the desktop's settings daemon writes it
@@ -122,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, DpiTest,
                          ::testing::Values(DpiCase{"", 15}, DpiCase{"Xft.dpi:\t120\n", 12},
                                            DpiCase{"Xft.antialias:\t1\nXft.dpi:\t144\n", 10},
                                            DpiCase{"Xft.dpi:\tlarge\n", 15},
-                                           DpiCase{"Xft.dpi:\t0\n", 15}));
+                                           DpiCase{"Xft.dpi:\t0\n", 15}),
+                         [](const auto& info) {
+                           return "case" + std::to_string(info.index) + "_" +
+                                  x11test::NameOf(info.param.resources);
+                         });
 
 struct FontCase {
   const char* designName;
@@ -141,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FontTest,
                          ::testing::Values(FontCase{"ＭＳ Ｐゴシック", "IPAPGothic"},
                                            FontCase{"ＭＳ Ｐ明朝", "IPAPMincho"},
                                            FontCase{"Times New Roman", "Liberation Serif"},
-                                           FontCase{"MS Sans Serif", "Liberation Sans"}));
+                                           FontCase{"MS Sans Serif", "Liberation Sans"}),
+                         [](const auto& info) { return x11test::NameOf(info.param.family); });
 
 TEST_F(WindowTest, TextMeasuresInTheFontThatDrawsIt) {
   tk::FontSpec balloon{"ＭＳ Ｐゴシック", 8.25f, 400, 128};

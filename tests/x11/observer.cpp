@@ -14,6 +14,29 @@
 #include <thread>
 
 namespace x11test {
+namespace {
+
+// The program's windows come and go while the observer looks at them: a window that is
+// gone between two questions is no error of anybody's, so while the observer asks, the
+// errors of its own connection are let pass.
+int LetPass(Display*, XErrorEvent*) { return 0; }
+
+class Quiet {
+ public:
+  explicit Quiet(Display* d) : d_(d), previous_(XSetErrorHandler(LetPass)) {}
+  ~Quiet() {
+    XSync(d_, False);
+    XSetErrorHandler(previous_);
+  }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  Display* d_;
+  XErrorHandler previous_;
+};
+
+}  // namespace
 
 Observer::Observer(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
   if (d_ == nullptr) {
@@ -29,6 +52,7 @@ Observer::~Observer() { XCloseDisplay(d_); }
 void Observer::Sync() { XSync(d_, False); }
 
 std::vector<::Window> Observer::Shown(const std::string& name) {
+  Quiet quiet(d_);
   std::vector<::Window> out;
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
@@ -60,6 +84,7 @@ std::vector<::Window> Observer::Shown(const std::string& name) {
 }
 
 std::vector<::Window> Observer::ShownOf(long pid) {
+  Quiet quiet(d_);
   std::vector<::Window> out;
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
@@ -83,11 +108,13 @@ std::vector<::Window> Observer::ShownOf(long pid) {
 }
 
 bool Observer::IsShown(::Window w) {
+  Quiet quiet(d_);
   XWindowAttributes a{};
   return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable;
 }
 
 tk::PixelRect Observer::Rect(::Window w) {
+  Quiet quiet(d_);
   XWindowAttributes a{};
   XGetWindowAttributes(d_, w, &a);
   int x = 0, y = 0;
@@ -97,6 +124,7 @@ tk::PixelRect Observer::Rect(::Window w) {
 }
 
 std::vector<tk::PixelRect> Observer::Outline(::Window w, int kind) {
+  Quiet quiet(d_);
   int count = 0, ordering = 0;
   XRectangle* rects = XShapeGetRectangles(d_, w, kind, &count, &ordering);
   std::vector<tk::PixelRect> out;
@@ -229,6 +257,7 @@ struct Property {
 }  // namespace
 
 std::vector<long> Observer::Cardinals(::Window w, const char* property) {
+  Quiet quiet(d_);
   Property p(d_, w, property);
   if (p.format != 32 || p.data == nullptr) return {};
   // Xlib hands format-32 data over as longs, sign-extended; the property holds 32 bits.
@@ -241,6 +270,7 @@ std::vector<long> Observer::Cardinals(::Window w, const char* property) {
 }
 
 std::vector<std::string> Observer::AtomNames(::Window w, const char* property) {
+  Quiet quiet(d_);
   std::vector<std::string> out;
   for (long a : Cardinals(w, property)) {
     char* name = XGetAtomName(d_, static_cast<Atom>(a));
@@ -251,6 +281,7 @@ std::vector<std::string> Observer::AtomNames(::Window w, const char* property) {
 }
 
 std::string Observer::Utf8(::Window w, const char* property) {
+  Quiet quiet(d_);
   Property p(d_, w, property);
   if (p.format != 8 || p.data == nullptr) return {};
   return {reinterpret_cast<const char*>(p.data), p.count};

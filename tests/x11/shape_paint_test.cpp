@@ -34,11 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutlineCase{"overlapping and unsorted", {{20, 20, 30, 30}, {0, 0, 10, 10}, {5, 5, 25, 25}}},
         OutlineCase{"reaching past the window", {{25, 0, 40, 18}, {0, 18, 121, 270}}},
         OutlineCase{"a single pixel", {{31, 31, 32, 32}}}, OutlineCase{"nothing at all", {}}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+    [](const auto& info) { return x11test::NameOf(info.param.what); });
 
 TEST_F(WindowTest, ANewOutlineReplacesTheOldOneAndNullGivesTheWholeWindowBack) {
   const tk::WindowId id = Shown({50, 50, 82, 82});

@@ -5,6 +5,7 @@
 // gtest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@
 #include "test_display.h"
 
 namespace x11test {
+
+// A test-name part made of a case's description: letters and digits, the rest '_'.
+inline std::string NameOf(std::string what) {
+  for (char& ch : what) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return what;
+}
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -36,6 +36,16 @@ bool Listening(const std::string& path) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The pid a server wrote into its lock file, or 0.
+pid_t LockOwner(const std::string& lockPath) {
+  std::FILE* f = std::fopen(lockPath.c_str(), "r");
+  if (f == nullptr) return 0;
+  long pid = 0;
+  if (std::fscanf(f, "%ld", &pid) != 1) pid = 0;
+  std::fclose(f);
+  return static_cast<pid_t>(pid);
+}
+
 }  // namespace
 
 Xvfb::Xvfb() : owner_(getpid()) {
@@ -45,7 +55,8 @@ Xvfb::Xvfb() : owner_(getpid()) {
   for (int n = first; n < first + 60 && name_.empty(); ++n) {
     const std::string number = std::to_string(n);
     const std::string socketPath = "/tmp/.X11-unix/X" + number;
-    if (Exists("/tmp/.X" + number + "-lock") || Exists(socketPath) || Listening("@" + socketPath)) {
+    const std::string lockPath = "/tmp/.X" + number + "-lock";
+    if (Exists(lockPath) || Exists(socketPath) || Listening("@" + socketPath)) {
       continue;
     }
     pid_ = fork();
@@ -60,14 +71,17 @@ Xvfb::Xvfb() : owner_(getpid()) {
              "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Ready once it listens on its socket; gone if another server holds the number.
+    // Ours once its lock file names it and it listens; another server that won the
+    // number in the meantime listens on the same socket, so the lock file decides.
     for (int wait = 0; wait < 2000; ++wait) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         break;
       }
-      if (Listening(socketPath)) {
+      const pid_t owner = LockOwner(lockPath);
+      if (owner != 0 && owner != pid_) break;  // someone else's: try the next number
+      if (owner == pid_ && Listening(socketPath)) {
         name_ = ":" + number;
         break;
       }
