@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
         XShapeSelectInput(d, e.xmap.window, ShapeNotifyMask);
       } else if (e.type == ConfigureNotify) {
         ++configures;
-      } else if (haveShape && e.type == shapeEvent) {
-        ++reshapes;
+      } else if (haveShape && e.type == shapeEvent &&
+                 ((XShapeEvent*)&e)->kind == ShapeBounding) {
+        ++reshapes; /* the outline seen; a change of the input shape alone is no frame */
       }
     }
     usleep(1000);
