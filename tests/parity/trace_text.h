@@ -1,0 +1,33 @@
+// Traces as text: rectangles and outlines written the same way by every window system,
+// traces kept in files, and the first place where two traces part.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/region.h"
+
+namespace parity {
+
+using Lines = std::vector<std::string>;
+
+// "left,top,right,bottom".
+std::string Text(const tk::PixelRect& r);
+// "[r r ...]".
+std::string Text(const std::vector<tk::PixelRect>& rects);
+
+std::vector<tk::PixelRect> Banded(const std::vector<tk::PixelRect>& rects);
+// What of an outline can show in a window of `width` × `height`, banded.
+std::vector<tk::PixelRect> BandedWithin(const std::vector<tk::PixelRect>& rects, std::int32_t width,
+                                        std::int32_t height);
+
+// Empty when the traces are equal; otherwise where they part, with the lines around it.
+std::string FirstDifference(const Lines& expected, const std::string& expectedName,
+                            const Lines& actual, const std::string& actualName);
+
+bool WriteLines(const std::string& path, const Lines& lines);
+// Empty when the file cannot be read.
+Lines ReadLines(const std::string& path);
+
+}  // namespace parity

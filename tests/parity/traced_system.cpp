@@ -1,0 +1,51 @@
+#include "traced_system.h"
+
+#include <cstdlib>
+
+#include "platform/headless/headless_system.h"
+
+namespace parity {
+
+TracedSystem::TracedSystem(std::unique_ptr<tk::WindowSystem> real, int clockScale)
+    : real_(std::move(real)), clockScale_(clockScale), clockStart_(real_->Milliseconds()) {}
+
+float TracedSystem::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
+  const float em = headless::EmPixels(font, real_->Screen().twipsPerPixelX);
+  float width = 0;
+  for (char32_t c : headless::DecodeUtf8(utf8)) width += headless::IsWide(c) ? em : em / 2;
+  return width;
+}
+
+float TracedSystem::TextHeightPx(const tk::FontSpec& font) {
+  return headless::EmPixels(font, real_->Screen().twipsPerPixelY);
+}
+
+std::uint64_t TracedSystem::Milliseconds() {
+  const std::uint64_t now = real_->Milliseconds();
+  return clockStart_ + (now - clockStart_) * static_cast<std::uint64_t>(clockScale_);
+}
+
+void TracedSystem::PollEvents(std::vector<tk::Event>& out) {
+  const std::size_t before = out.size();
+  real_->PollEvents(out);
+  if (onEvents) {
+    onEvents(std::vector<tk::Event>(out.begin() + static_cast<std::ptrdiff_t>(before), out.end()));
+  }
+}
+
+int TracedSystem::PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
+                            const std::function<void()>& whileOpen) {
+  const int answer = real_->PopupMenu(owner, entries, [&] {
+    if (whileMenuOpen) whileMenuOpen();
+    whileOpen();
+  });
+  if (onMenu) onMenu(entries, answer);
+  return answer;
+}
+
+void TracedSystem::Exit(int status) {
+  real_->Exit(status);
+  std::abort();  // the seam's Exit never returns; the compiler cannot know it of a call
+}
+
+}  // namespace parity
