@@ -260,12 +260,14 @@ class InputStormTest : public ::testing::Test {
     return p;
   }
 
-  void Press(unsigned button, const Modifier& m, std::pair<int, int> at) {
+  // A right press may open the menu, unless it is on the balloon: its windows take no
+  // menu, and they stand beside the walker, which waits while they show.
+  void Press(unsigned button, const Modifier& m, std::pair<int, int> at, bool onBalloon) {
     for (unsigned long key : m.keys) eye.Hold(key, true);
     eye.Click(at.first, at.second, button);
     for (auto key = m.keys.rbegin(); key != m.keys.rend(); ++key) eye.Hold(*key, false);
     ++presses[button];
-    if (button == 3) rightPending_ = true;
+    if (button == 3 && !onBalloon) rightPending_ = true;
   }
 
   // `count` presses of `button`, modifiers and places taken in turn; on the balloon's
@@ -283,23 +285,20 @@ class InputStormTest : public ::testing::Test {
         continue;
       }
       ++byTarget[static_cast<std::size_t>(target)];
-      Press(button, m, *at);
+      Press(button, m, *at, target == Target::Balloon);
       Sample();
     }
   }
 
-  // While a balloon shows the walker stands still, so the left button goes first: a
-  // settling needs the walker to move.
   void BalloonBurst() {
-    for (unsigned button : {1u, 2u, 4u, 5u, 3u}) {
-      if (button != 1 || !rightPending_) Burst(button, 4);
-    }
+    for (unsigned button : kButtons) Burst(button, 4);
   }
 
   // Until the program has read every press sent so far, with no menu of its left open:
   // two changes of the walker seen after the last press, since the second change's tick
   // polled its events after the server had sent them all. A menu that a press opened is
-  // dismissed, by Esc and by a click elsewhere in turn.
+  // dismissed, by Esc and by a click elsewhere in turn; while a balloon holds the walker,
+  // the presses go on on the balloon, all but the left one, and the count starts again.
   void Settle() {
     const auto end = Clock::now() + std::chrono::seconds(10);
     int changes = 0;
@@ -309,18 +308,21 @@ class InputStormTest : public ::testing::Test {
       if (now.menu) {
         Dismiss(*now.menu, now.menuId, dismissals_++ % 2 == 0);
         ++menusOfTheStorm;
-        changes = 0;
-        before = Sample();
-        continue;
-      }
-      if (now.frame != before.frame || now.walker.left != before.walker.left) {
+      } else if (!now.balloon.empty()) {
+        for (unsigned button : {2u, 3u, 4u, 5u}) Burst(button, 2);
+      } else if (now.frame != before.frame || now.walker.left != before.walker.left) {
         before = now;
         if (++changes == 2) {
           rightPending_ = false;
           return;
         }
+        continue;
+      } else {
+        Nap(2);
+        continue;
       }
-      Nap(2);
+      changes = 0;
+      before = Sample();
     }
     ADD_FAILURE() << "the program did not settle within 10 s";
   }
@@ -346,7 +348,7 @@ class InputStormTest : public ::testing::Test {
         Wait(100);
         continue;
       }
-      Press(3, kModifiers[attempt % kModifiers.size()], *at);
+      Press(3, kModifiers[attempt % kModifiers.size()], *at, false);
       if (WaitFor(500, [](const Look& l) { return l.menu.has_value(); })) return Sample().menu;
     }
     return std::nullopt;
