@@ -28,7 +28,7 @@ common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$win32_toolchain" -DCMAKE_BUILD_TYPE=Re
 win32_step cmake -S . -B "$win32_out/native" "${common[@]}"
 win32_step cmake -S . -B "$win32_out/simulated" "${common[@]}" -DSANPO_SIMULATED_WIN_API=ON
 win32_step ninja -C "$win32_out/native" -j "$jobs" sanpo sanpo_win32_tests
-win32_step ninja -C "$win32_out/simulated" -j "$jobs" sanpo_tests
+win32_step ninja -C "$win32_out/simulated" -j "$jobs" sanpo_tests parity_headless_trace
 
 # A display of our own, on the first free number.
 display=90
@@ -54,6 +54,10 @@ desktop_key='HKCU\Control Panel\Desktop'
 wine reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1 || true
 
 (cd "$win32_out/simulated/tests" && win32_step wine ./sanpo_tests.exe --gtest_brief=1)
+# The trace parity test holds the walk on real windows to the simulated build's headless
+# trace of it, made by this program on the same screen.
+SANPO_HEADLESS_TRACER=$(winepath -w "$win32_root/$win32_out/simulated/tests/parity/parity_headless_trace.exe")
+export SANPO_HEADLESS_TRACER
 (cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
 
 # Once more at 120 dots per inch: 12 twips a pixel, where windows and outlines part.

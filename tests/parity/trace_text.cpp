@@ -48,10 +48,10 @@ std::string FirstDifference(const Lines& expected, const std::string& expectedNa
   std::ostringstream out;
   out << "the traces part at line " << at + 1 << " (" << expectedName << " has " << expected.size()
       << " lines, " << actualName << " " << actual.size() << ")\n";
-  const std::size_t from = at >= 3 ? at - 3 : 0;
-  for (std::size_t i = from; i < at; ++i) out << "  both:  " << expected[i] << '\n';
+  const std::size_t from = at >= 2 ? at - 2 : 0;
+  for (std::size_t i = from; i < at; ++i) out << "  both: " << expected[i] << '\n';
   const auto side = [&](const Lines& lines, const std::string& name) {
-    for (std::size_t i = at; i < std::min(lines.size(), at + 3); ++i) {
+    for (std::size_t i = at; i < std::min(lines.size(), at + 2); ++i) {
       out << "  " << name << ": " << lines[i] << '\n';
     }
     if (at >= lines.size()) out << "  " << name << ": (ends)\n";

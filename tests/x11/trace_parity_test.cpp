@@ -9,9 +9,10 @@
 //
 //   what                      X11                              handled by
 //   ------------------------  -------------------------------  ---------------------------
-//   text widths               Xft faces: the balloon's font    the trace measures text by
-//                             measures "ふぁいと！！" 49 px,     the headless rule on every
-//                             the headless rule 66 px           system (traced_system.h)
+//   text widths               Xft faces: eighteen ＠ are 198   the trace measures text by
+//                             px as by the headless rule, but  the headless rule on every
+//                             the balloon's phrases narrower:  system (traced_system.h)
+//                             "ふぁいと！！" 49 px (the rule 66)
 //   the baseline              the bottom of _NET_WORKAREA      the test publishes a work
 //                                                              area ending at 728
 //   the clock                 the wall clock; a balloon lasts  the trace's clock runs 50
@@ -143,7 +144,8 @@ TEST_F(TraceParityTest, TheWalkOnXIsTheWalkOnTheHeadlessDesktop) {
   // Kept beside the test for reading when they part.
   parity::WriteLines("trace-x11.txt", onX);
   parity::WriteLines("trace-headless.txt", headless);
-  EXPECT_EQ(parity::FirstDifference(headless, "headless", onX, "x11"), "");
+  const std::string parted = parity::FirstDifference(headless, "headless", onX, "x11");
+  EXPECT_TRUE(parted.empty()) << parted;
   EXPECT_EQ(x11::UnexpectedErrors(), errorsBefore) << "the server refused a request";
 }
 
