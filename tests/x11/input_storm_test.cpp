@@ -51,7 +51,8 @@ const std::vector<Modifier> kModifiers = {
     {"Mod1", {XK_Alt_L}, Mod1Mask},
     {"all three", {XK_Shift_L, XK_Control_L, XK_Alt_L}, ShiftMask | ControlMask | Mod1Mask}};
 
-// The observer's windows come and go under it: errors of its connection are no news.
+// The program's windows come and go while the test looks at them: a window gone between
+// two questions is no error of anybody's, so errors of the looking connection pass.
 int LetPass(Display*, XErrorEvent*) { return 0; }
 
 std::string Describe(const std::map<std::string, long>& byType) {
