@@ -160,8 +160,12 @@ class BaselineAt {
 };
 
 // Runs the headless tracer on `screen`; its trace, or nothing when it failed.
-parity::Lines HeadlessTrace(const std::string& tracer, const parity::ScreenSetup& screen,
-                            const std::string& out) {
+parity::Lines HeadlessTrace(const std::string& tracer, const parity::ScreenSetup& screen) {
+  wchar_t folder[MAX_PATH] = {}, file[MAX_PATH] = {};
+  if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"trc", 0, file) == 0) {
+    return {};
+  }
+  const std::string out = win32::Narrow(file);
   std::ostringstream command;
   command << '"' << tracer << "\" " << screen.widthPx << ' ' << screen.heightPx << ' '
           << screen.twipsPerPixel << ' ' << screen.baselinePx << ' ' << screen.captionPx << " \""
@@ -180,7 +184,9 @@ parity::Lines HeadlessTrace(const std::string& tracer, const parity::ScreenSetup
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return status == 0 ? parity::ReadLines(out) : parity::Lines{};
+  parity::Lines trace = status == 0 ? parity::ReadLines(out) : parity::Lines{};
+  DeleteFileW(file);
+  return trace;
 }
 
 TEST(Win32TraceParityTest, TheWalkOnRealWindowsIsTheWalkOnTheHeadlessDesktop) {
@@ -197,12 +203,16 @@ TEST(Win32TraceParityTest, TheWalkOnRealWindowsIsTheWalkOnTheHeadlessDesktop) {
 
   Win32Desktop desktop;
   const parity::Lines onWindows = parity::Trace(desktop);
-  const std::string dpi = std::to_string(static_cast<int>(1440 / screen.twipsPerPixel));
-  const parity::Lines headless = HeadlessTrace(tracer, screen, "trace-headless-" + dpi + ".txt");
-  parity::WriteLines("trace-win32-" + dpi + ".txt", onWindows);  // beside the test, to read
+  const parity::Lines headless = HeadlessTrace(tracer, screen);
   ASSERT_FALSE(headless.empty()) << tracer << " wrote no trace";
   const std::string parted = parity::FirstDifference(headless, "headless", onWindows, "win32");
-  EXPECT_TRUE(parted.empty()) << parted;
+  if (!parted.empty()) {
+    const std::string dpi = std::to_string(static_cast<int>(1440 / screen.twipsPerPixel));
+    const std::string mine = "trace-win32-" + dpi + ".txt", twin = "trace-headless-" + dpi + ".txt";
+    parity::WriteLines(mine, onWindows);
+    parity::WriteLines(twin, headless);
+    ADD_FAILURE() << parted << "(both traces are in " << mine << " and " << twin << ")";
+  }
   EXPECT_EQ(desktop.captions, (std::vector<std::string>{"バージョン情報", "-", "終了"}))
       << "the menu Windows showed";
 }

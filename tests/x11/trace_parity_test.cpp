@@ -141,11 +141,12 @@ TEST_F(TraceParityTest, TheWalkOnXIsTheWalkOnTheHeadlessDesktop) {
   X11Desktop desktop(eye);
   const parity::Lines onX = parity::Trace(desktop);
   const parity::Lines headless = parity::HeadlessTrace(screen);
-  // Kept beside the test for reading when they part.
-  parity::WriteLines("trace-x11.txt", onX);
-  parity::WriteLines("trace-headless.txt", headless);
   const std::string parted = parity::FirstDifference(headless, "headless", onX, "x11");
-  EXPECT_TRUE(parted.empty()) << parted;
+  if (!parted.empty()) {
+    parity::WriteLines("trace-x11.txt", onX);
+    parity::WriteLines("trace-headless.txt", headless);
+    ADD_FAILURE() << parted << "(both traces are in trace-x11.txt and trace-headless.txt)";
+  }
   EXPECT_EQ(x11::UnexpectedErrors(), errorsBefore) << "the server refused a request";
 }
 
