@@ -90,7 +90,10 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
   a.override_redirect = borderless ? True : False;
   a.background_pixel = PixelOf(c_, tk::kButtonFace);
   a.border_pixel = 0;
-  a.event_mask = ExposureMask | ButtonPressMask | KeyPressMask;
+  // No exposures asked for: a window's image is its background, which the server paints
+  // into whatever comes into view itself. Every reshape of the walker would otherwise send
+  // an Expose back, and its copy a NoExpose, on every tick.
+  a.event_mask = ButtonPressMask | KeyPressMask;
   if (!borderless) a.event_mask |= StructureNotifyMask;  // to give a shown dialog the keys
   const ::Window xid =
       XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
