@@ -57,13 +57,17 @@ run xeyes xeyes
   echo "Each program ran alone for $seconds s. Frames: window moves, resizes and reshapes seen on the root window"
   echo "(xpenguins draws on the root window itself: its frames are counted from its frame delay)."
   echo
+  echo "Frames per second below a program's tick rate mean that it stood still for a while (sanpo does while a balloon shows)."
+  echo
   echo "| program | client CPU ms/s | client CPU µs/frame | frames/s | peak RSS KiB | X server CPU ms/frame | first window mapped, ms |"
   echo "|---|---|---|---|---|---|---|"
   for row in "${rows[@]}"; do
     IFS='|' read -r name cpu frames rss server map <<<"$row"
     awk -v n="$name" -v c="$cpu" -v f="$frames" -v r="$rss" -v s="$server" -v m="$map" -v t="$seconds" 'BEGIN{
-      fr = (f > 0) ? f : 1
-      printf "| %s | %.2f | %.1f | %.1f | %d | %.3f | %.1f |\n", n, c / t, c * 1000 / fr, f / t, r, s / fr, m }'
+      per = (f > 0) ? sprintf("%.1f", c * 1000 / f) : "n/a (no frames)"
+      srv = (f > 0) ? sprintf("%.3f", s / f) : sprintf("n/a (%.1f ms in all)", s)
+      map = (m >= 0) ? sprintf("%.1f", m) : "n/a (no window of its own)"
+      printf "| %s | %.2f | %s | %.1f | %d | %s | %s |\n", n, c / t, per, f / t, r, srv, map }'
   done
   echo
   sanpo_row=${rows[0]}
@@ -73,9 +77,9 @@ run xeyes xeyes
   for row in "${rows[@]:1}"; do
     IFS='|' read -r name cpu frames rss server _ <<<"$row"
     awk -v n="$name" -v sc="$scpu" -v sf="$sframes" -v sr="$srss" -v ss="$sserver" -v c="$cpu" -v f="$frames" -v r="$rss" -v s="$server" 'BEGIN{
-      sf = sf > 0 ? sf : 1; f = f > 0 ? f : 1
-      cpu = (c > 0) ? sprintf("%.2f", (sc/sf)/(c/f)) : "n/a (peer below the clock tick)"
-      srv = (s > 0) ? sprintf("%.2f", (ss/sf)/(s/f)) : "n/a"
+      sf = sf > 0 ? sf : 1
+      cpu = (c > 0 && f > 0) ? sprintf("%.2f", (sc/sf)/(c/f)) : "n/a (the peer shows no frames)"
+      srv = (s > 0 && f > 0) ? sprintf("%.2f", (ss/sf)/(s/f)) : "n/a"
       printf "- %s: client CPU per frame %s, peak RSS %.2f, X server CPU per frame %s\n", n, cpu, sr/(r>0?r:1), srv }'
   done
   echo
@@ -84,5 +88,13 @@ run xeyes xeyes
   echo '```'
   build-bench/bench/walk_step_bench --benchmark_min_time=0.2 2>/dev/null | tail -n +4
   echo '```'
+  echo
+  echo "The same on the X server: the event pump and one walk step, its shaping sent and checked:"
+  echo
+  echo '```'
+  build-bench/bench/walk_step_x11_bench --benchmark_min_time=0.2 2>/dev/null | tail -n +4
+  echo '```'
+  echo
+  cat bench/analysis.md
 } >docs/bench.md
 cat docs/bench.md
