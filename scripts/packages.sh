@@ -1,7 +1,7 @@
 # The Debian packages the build, the tests and the demos need; sourced by ./run and ./test.
 SANPO_PACKAGES=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev valgrind libbenchmark-dev libpng-dev
+  libgtest-dev libgmock-dev valgrind libbenchmark-dev libpng-dev libgif-dev
   libx11-dev libxext-dev libxft-dev libfontconfig-dev libxtst-dev libxres-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
   xvfb xauth x11-utils
