@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FontTest,
                          ::testing::Values(FontCase{"ＭＳ Ｐゴシック", "IPAPGothic"},
                                            FontCase{"ＭＳ Ｐ明朝", "IPAPMincho"},
                                            FontCase{"Times New Roman", "Liberation Serif"},
-                                           FontCase{"MS Sans Serif", "Liberation Sans"}),
+                                           FontCase{"MS Sans Serif", "Liberation Sans Narrow"}),
                          [](const auto& info) { return x11test::NameOf(info.param.family); });
 
 TEST_F(WindowTest, TextMeasuresInTheFontThatDrawsIt) {

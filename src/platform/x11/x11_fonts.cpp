@@ -28,8 +28,11 @@ const std::vector<Alias>& Aliases() {
       {{"MS UI Gothic"},
        {"MS UI Gothic", "IPAPGothic", "VL PGothic", "Noto Sans CJK JP", "sans-serif:lang=ja"}},
       {{"Times New Roman"}, {"Times New Roman", "Liberation Serif", "serif"}},
+      // MS Sans Serif at 8 pt sets narrower than Arial at the same size; a narrow stand-in
+      // keeps a line that fits its label on Windows inside it here too.
       {{"MS Sans Serif", "Microsoft Sans Serif"},
-       {"Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans", "sans-serif"}},
+       {"Microsoft Sans Serif", "Liberation Sans Narrow", "Liberation Sans", "DejaVu Sans",
+        "sans-serif"}},
       {{"Arial"}, {"Arial", "Liberation Sans", "sans-serif"}},
   };
   return table;
