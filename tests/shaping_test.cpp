@@ -97,7 +97,6 @@ TEST_F(ShapingTest, AnIndexOutsideTheStoreIsARunTimeErrorBeforeAnythingElse) {
   const Case cases[] = {{true, -1}, {true, 81}, {true, INT32_MIN}, {false, -1}, {false, 5}};
   for (const Case& c : cases) {
     harness::FreshDesktop();
-    tk::testing::LiveRegions();
     const auto status = harness::RunUntilEnd([&] {
       if (c.frames) {
         mod_RGN_Proc::SetWindowShape(c.index, *frmTarget);

@@ -33,11 +33,7 @@ inline std::vector<float> SetupDraws(const Start& s) {
 // Loads the walker as Main would, and fixes TalkLimit from the screen at that moment.
 inline FrmWalker& Load(const Start& s) {
   tk::testing::ScriptRandom(SetupDraws(s));
-  FrmWalker& w = *frmWalker;
-  mod_Sub::TalkLimit =
-      tk::CLng(double{tk::Screen.Width()} - w.TextWidth("＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠"));
-  w.Show();
-  return w;
+  return program_state::StartLikeMain();
 }
 
 // The walker's outline as the desktop has it.

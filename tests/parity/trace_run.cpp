@@ -1,9 +1,9 @@
 #include "trace_run.h"
 
 #include <algorithm>
-#include <cstring>
 #include <sstream>
 
+#include "../program_state.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -12,7 +12,6 @@
 #include "platform/numbers.h"
 #include "platform/testing.h"
 #include "platform/win_api.h"
-#include "shape/mod_RGN_Proc.h"
 #include "trace_text.h"
 #include "traced_system.h"
 #include "walker/frmWalker.h"
@@ -20,20 +19,6 @@
 
 namespace parity {
 namespace {
-
-constexpr const char* kEighteenAtSigns = "＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠";
-
-// Unloads every form, clears the program's module state and installs `system`.
-void Fresh(std::unique_ptr<tk::WindowSystem> system) {
-  tk::testing::Reset(std::move(system));
-  std::memset(mod_RGN_Proc::FrameRgn, 0, sizeof mod_RGN_Proc::FrameRgn);
-  std::memset(mod_RGN_pop::CapRgn, 0, sizeof mod_RGN_pop::CapRgn);
-  mod_RGN_pop::CapsReady = false;
-  mod_Sub::Speed = 0;
-  mod_Sub::FigureBase = 0;
-  mod_Sub::FrameNo = 0;
-  mod_Sub::TalkLimit = 0;
-}
 
 const char* EventName(tk::EventType type) {
   switch (type) {
@@ -74,7 +59,7 @@ class RunTracer {
     traced->onMenu = [this](const std::vector<tk::MenuEntry>& entries, int answer) {
       MenuClosed(entries, answer);
     };
-    Fresh(std::move(traced));
+    program_state::Fresh(std::move(traced));
 
     const int ticks = TicksOf(run_, ScreenOf(tk::System()));
     tk::testing::ScriptRandom(DrawsOf(run_, ticks));
@@ -96,9 +81,7 @@ class RunTracer {
  private:
   // Main's start-up: the first use loads the walker, then the talk limit, then Show.
   void StartUp() {
-    const float atSigns = frmWalker->TextWidth(kEighteenAtSigns);
-    mod_Sub::TalkLimit = tk::CLng(double{tk::Screen.Width()} - double{atSigns});
-    frmWalker->Show();
+    program_state::StartLikeMain();
 
     const tk::ScreenMetrics screen = tk::System().Screen();
     std::ostringstream head;

@@ -6,13 +6,13 @@
 //
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../program_state.h"
 #include "balloon/mod_RGN_pop.h"
 #include "platform/app.h"
 #include "platform/numbers.h"
@@ -29,25 +29,11 @@ namespace real {
 inline win32::Win32System& FreshDesktop() {
   auto system = std::make_unique<win32::Win32System>(win32::Options{true});
   win32::Win32System& desktop = *system;
-  tk::testing::Reset(std::move(system));
-  std::memset(mod_RGN_Proc::FrameRgn, 0, sizeof mod_RGN_Proc::FrameRgn);
-  std::memset(mod_RGN_pop::CapRgn, 0, sizeof mod_RGN_pop::CapRgn);
-  mod_RGN_pop::CapsReady = false;
-  mod_Sub::Speed = 0;
-  mod_Sub::FigureBase = 0;
-  mod_Sub::FrameNo = 0;
-  mod_Sub::TalkLimit = 0;
+  program_state::Fresh(std::move(system));
   return desktop;
 }
 
-inline std::optional<int> RunUntilEnd(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const tk::ProgramEnded& ended) {
-    return ended.status;
-  }
-  return std::nullopt;
-}
+using program_state::RunUntilEnd;
 
 // Runs the event pump for about `ms` milliseconds.
 inline void PumpFor(std::uint32_t ms) {

@@ -5,9 +5,9 @@
 
 #include "window_fixture.h"  // first: it brings gtest in before Xlib
 
-#include <cstring>
 #include <vector>
 
+#include "../program_state.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -24,13 +24,7 @@ namespace x11test {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tk::testing::Reset(tk::CreateNativeSystem());
-    std::memset(mod_RGN_Proc::FrameRgn, 0, sizeof mod_RGN_Proc::FrameRgn);
-    std::memset(mod_RGN_pop::CapRgn, 0, sizeof mod_RGN_pop::CapRgn);
-    mod_RGN_pop::CapsReady = false;
-    mod_Sub::Speed = mod_Sub::FigureBase = mod_Sub::FrameNo = mod_Sub::TalkLimit = 0;
-  }
+  void SetUp() override { program_state::Fresh(tk::CreateNativeSystem()); }
   void TearDown() override {
     Flush();
     EXPECT_EQ(x11::UnexpectedErrors(), errorsBefore) << "the server refused a request";
@@ -46,9 +40,7 @@ class ProgramTest : public ::testing::Test {
   // then the walker is shown.
   void StartUp(const std::vector<float>& draws) {
     tk::testing::ScriptRandom(draws);
-    const float atSigns = frmWalker->TextWidth("＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠");
-    mod_Sub::TalkLimit = tk::CLng(double{tk::Screen.Width()} - double{atSigns});
-    frmWalker->Show();
+    program_state::StartLikeMain();
     Flush();
   }
   // One turn of Main's loop, its sleep left out; the step's talk draw is `talk`.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "../program_state.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -82,15 +83,11 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 }
 
 void StartWalker(bool walkingLeft, float start) {
-  tk::testing::Reset(tk::CreateNativeSystem());
-  std::memset(mod_RGN_pop::CapRgn, 0, sizeof mod_RGN_pop::CapRgn);
-  mod_RGN_pop::CapsReady = false;
+  program_state::Fresh(tk::CreateNativeSystem());
   // Speed, direction, figure A, start, tick, and a warm light colour.
   tk::testing::ScriptRandom(
       {0.5f, walkingLeft ? 0.75f : 0.25f, 0.25f, start, 0.0f, 0.95f, 0.6f, 0.2f});
-  const float atSigns = frmWalker->TextWidth("＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠");
-  mod_Sub::TalkLimit = tk::CLng(double{tk::Screen.Width()} - double{atSigns});
-  frmWalker->Show();
+  program_state::StartLikeMain();
   for (int i = 0; i < 7; ++i) {
     tk::testing::ScriptRandom({0.0f});  // no talking yet
     tk::DoEvents();
