@@ -143,7 +143,6 @@ TEST_F(BalloonTest, ALongTextIsNeitherWrappedNorClipped) {
 }
 
 TEST_F(BalloonTest, TheOutlineIsClosedAndNoRedShowsOnEitherSide) {
-  tk::Raster sheet;
   for (std::int16_t side : {0, 1}) {
     for (int call = 0; call < 2; ++call) {  // the first balloon and a later one
       mod_RGN_pop::ShowBalloon(kText, kX, kY, side);
@@ -179,16 +178,8 @@ TEST_F(BalloonTest, TheOutlineIsClosedAndNoRedShowsOnEitherSide) {
         EXPECT_EQ(shown, width == 8 ? 95 : 75) << "side " << side;
       }
       if (call == 1) {
-        const tk::Raster crop = [&] {
-          tk::Raster c;
-          c.width = r->outer.right - l->outer.left + 4;
-          c.height = 22;
-          for (std::int32_t y = 0; y < c.height; ++y)
-            for (std::int32_t x = 0; x < c.width; ++x)
-              c.pixels.push_back(image.At(l->outer.left - 2 + x, top - 2 + y));
-          return c;
-        }();
-        sheet = crop;
+        const tk::Raster crop = headless::Crop(image, l->outer.left - 2, top - 2,
+                                               r->outer.right - l->outer.left + 4, 22);
         headless::WritePng(headless::ScaleUp(crop, 8),
                            ::testing::TempDir() + "balloon-side-" + std::to_string(side) + ".png");
       }

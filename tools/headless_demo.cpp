@@ -12,24 +12,6 @@
 #include "walker/frmWalker.h"
 #include "walker/mod_Sub.h"
 
-namespace {
-
-// The part of the desktop around the walker, enlarged.
-tk::Raster Crop(const tk::Raster& full, std::int32_t left, std::int32_t top, std::int32_t width,
-                std::int32_t height) {
-  tk::Raster out;
-  out.width = width;
-  out.height = height;
-  out.pixels.assign(static_cast<std::size_t>(width * height), 0xFF000000u);
-  for (std::int32_t y = 0; y < height; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      if (left + x >= 0 && top + y >= 0 && left + x < full.width && top + y < full.height)
-        out.pixels[static_cast<std::size_t>(y * width + x)] = full.At(left + x, top + y);
-  return out;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : ".";
   headless::Config config;
@@ -56,7 +38,7 @@ int main(int argc, char** argv) {
       const headless::Window* w = desktop.Find(frmWalker->Window());
       if (w == nullptr) return;
       const tk::Raster image =
-          headless::ScaleUp(Crop(desktop.Render(), w->outer.left - 8, 40, 200, 60), 4);
+          headless::ScaleUp(headless::Crop(desktop.Render(), w->outer.left - 8, 40, 200, 60), 4);
       const std::string path = folder + "/" + name;
       if (headless::WritePng(image, path)) saved.push_back(path);
     };

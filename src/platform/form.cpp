@@ -58,6 +58,7 @@ void Form::DestroyWindowNow() {
   if (HasSystem()) System().DestroyWindow(window_);
   window_ = 0;
   visible_ = false;
+  dirty_ = false;
 }
 
 void Form::ApplyGeometry() {
@@ -170,12 +171,10 @@ void Form::PopupMenu(Menu& menu) {
 }
 
 void Form::Invalidate() {
-  if (window_ == 0) return;
-  if (!dirty_) {
-    dirty_ = true;
-  }
-  auto& d = detail::State().dirty;
-  if (std::find(d.begin(), d.end(), this) == d.end()) d.push_back(this);
+  // The flag says whether the form is on the toolkit's list of forms to paint.
+  if (window_ == 0 || dirty_) return;
+  dirty_ = true;
+  detail::State().dirty.push_back(this);
 }
 
 void Form::PaintIfDirty() {

@@ -116,7 +116,7 @@ class Form {
   PixelRect shownRect_{};
   bool rectSent_ = false;
   bool visible_ = false;
-  bool dirty_ = true;
+  bool dirty_ = false;  // on the list of forms to paint
   Color backColor_;
   tk::Picture picture_;
   float currentX_ = 0, currentY_ = 0;

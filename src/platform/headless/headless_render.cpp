@@ -115,7 +115,7 @@ tk::Raster HeadlessSystem::Render() const {
   for (const Window* w : order) {
     // Each window is drawn into its own client image, then copied through its outline.
     const tk::Raster client = RenderClient(w->id);
-    const tk::FrameInsets in = const_cast<HeadlessSystem*>(this)->Insets(w->spec.kind);
+    const tk::FrameInsets in = FrameOf(w->spec.kind);
     for (std::int32_t y = w->outer.top; y < w->outer.bottom; ++y) {
       for (std::int32_t x = w->outer.left; x < w->outer.right; ++x) {
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
@@ -140,7 +140,7 @@ tk::Raster HeadlessSystem::RenderClient(tk::WindowId id) const {
   tk::Raster img;
   const Window* w = Find(id);
   if (w == nullptr) return img;
-  const tk::FrameInsets in = const_cast<HeadlessSystem*>(this)->Insets(w->spec.kind);
+  const tk::FrameInsets in = FrameOf(w->spec.kind);
   img.width = std::max(0, w->outer.right - w->outer.left - in.left - in.right);
   img.height = std::max(0, w->outer.bottom - w->outer.top - in.top - in.bottom);
   img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height),

@@ -87,7 +87,9 @@ void* HeadlessSystem::NativeHandle(tk::WindowId id) {
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
 }
 
-tk::FrameInsets HeadlessSystem::Insets(tk::WindowKind kind) {
+tk::FrameInsets HeadlessSystem::Insets(tk::WindowKind kind) { return FrameOf(kind); }
+
+tk::FrameInsets HeadlessSystem::FrameOf(tk::WindowKind kind) const {
   if (kind == tk::WindowKind::Borderless) return {};
   return {3, 3 + config_.captionPx, 3, 3};  // a fixed dialog frame with its caption bar
 }

@@ -110,6 +110,7 @@ class HeadlessSystem final : public tk::WindowSystem {
   };
   void Advance(std::uint64_t ms);
   tk::WindowId ActiveDialog() const;
+  tk::FrameInsets FrameOf(tk::WindowKind kind) const;
 
   Config config_;
   std::uint64_t now_ = 0;

@@ -37,16 +37,4 @@ bool WritePng(const tk::Raster& image, const std::string& path) {
   return std::fclose(f) == 0;
 }
 
-tk::Raster ScaleUp(const tk::Raster& image, int factor) {
-  tk::Raster out;
-  out.width = image.width * factor;
-  out.height = image.height * factor;
-  out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-  for (std::int32_t y = 0; y < out.height; ++y)
-    for (std::int32_t x = 0; x < out.width; ++x)
-      out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
-                 static_cast<std::size_t>(x)] = image.At(x / factor, y / factor);
-  return out;
-}
-
 }  // namespace headless

@@ -1,4 +1,5 @@
-// Writing a picture of the desktop as PNG.
+// Pictures of the desktop: enlarged, cut out, and written as PNG (the writer is the one
+// library that needs libpng, or a stored-block writer where there is none).
 #pragma once
 
 #include <string>
@@ -11,5 +12,8 @@ namespace headless {
 bool WritePng(const tk::Raster& image, const std::string& path);
 // The same picture enlarged `factor` times, each pixel a square.
 tk::Raster ScaleUp(const tk::Raster& image, int factor);
+// The part of a picture at (left, top), `width` by `height`; black beyond its edges.
+tk::Raster Crop(const tk::Raster& image, std::int32_t left, std::int32_t top, std::int32_t width,
+                std::int32_t height);
 
 }  // namespace headless
