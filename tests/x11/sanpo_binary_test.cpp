@@ -180,7 +180,7 @@ TEST_F(SanpoTest, AWalkerThatCannotBeShapedGetsTheMessageAndTheProgramEndsWithSt
   Child sanpo = Start(x11test::TestDisplay());
   const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
   ASSERT_NE(walker, 0u) << sanpo.Stderr();
-  // Any client may destroy any window: the next tick's shaping then fails.
+  // Any client may destroy any window: a shaping then fails, and the next one says so.
   XDestroyWindow(eye.display(), walker);
   eye.Sync();
   ::Window box = 0;

@@ -21,6 +21,7 @@ TEST_P(OutlineTest, BoundingAndInputShapesAreTheRegion) {
   tk::Region region;
   region.rects = GetParam().rects;
   ASSERT_TRUE(sys->SetWindowRegion(id, &region));
+  Done();
   EXPECT_EQ(eye.Outline(X(id), ShapeBounding), x11test::Banded(region.rects));
   EXPECT_EQ(eye.Outline(X(id), ShapeInput), x11test::Banded(region.rects))
       << "presses outside the outline must reach the window below";
@@ -43,8 +44,10 @@ TEST_F(WindowTest, ANewOutlineReplacesTheOldOneAndNullGivesTheWholeWindowBack) {
   right.rects = {{20, 0, 32, 32}};
   ASSERT_TRUE(sys->SetWindowRegion(id, &left));
   ASSERT_TRUE(sys->SetWindowRegion(id, &right));
+  Done();
   EXPECT_EQ(eye.Outline(X(id), ShapeBounding), right.rects) << "replaced, not combined";
   ASSERT_TRUE(sys->SetWindowRegion(id, nullptr));
+  Done();
   EXPECT_EQ(eye.Outline(X(id), ShapeBounding), (std::vector<PixelRect>{{0, 0, 32, 32}}));
 }
 
@@ -54,11 +57,29 @@ TEST_F(WindowTest, AWindowThatIsGoneDoesNotTakeAnOutline) {
   r.rects = {{0, 0, 5, 5}};
   EXPECT_FALSE(sys->SetWindowRegion(id + 100, &r)) << "no such window";
   // Any client may destroy a window; the server then answers the shaping with an error,
-  // which must come back as a refusal, not end the program.
+  // which must come back as a refusal of the next shaping once it has arrived, not end the
+  // program and not reach the handler of unexpected errors.
   XDestroyWindow(eye.display(), X(id));
   eye.Sync();
+  sys->SetWindowRegion(id, &r);  // the refusal is not known yet
+  Done();
   EXPECT_FALSE(sys->SetWindowRegion(id, &r));
   EXPECT_TRUE(sys->SetWindowRegion(Shown({30, 30, 40, 40}), &r)) << "and the next one works";
+}
+
+TEST_F(WindowTest, ShapingWaitsForNoAnswerFromTheServer) {
+  const tk::WindowId id = Shown({10, 10, 42, 42});
+  Display* d = sys->Link().display;
+  XSync(d, False);
+  const unsigned long known = LastKnownRequestProcessed(d);
+  tk::Region r;
+  for (int i = 0; i < 20; ++i) {
+    r.rects = {{0, 0, 1 + i, 32}};
+    ASSERT_TRUE(sys->SetWindowRegion(id, &r));
+  }
+  EXPECT_EQ(LastKnownRequestProcessed(d), known) << "a shaping made a round trip";
+  Done();
+  EXPECT_EQ(eye.Outline(X(id), ShapeBounding), r.rects) << "and the last outline is in place";
 }
 
 // Pixels as the screen shows them: 0xRRGGBB.

@@ -36,6 +36,9 @@ class WindowTest : public ::testing::Test {
     return id;
   }
   ::Window X(tk::WindowId id) const { return sys->XWindowOf(id); }
+  // Waits until the server has carried out all that the window system sent it: shaping,
+  // like the program's tick, sends without waiting for an answer.
+  void Done() { XSync(sys->Link().display, False); }
   // Everything the window system has heard so far, after the server has sent it.
   std::vector<tk::Event> Events() {
     eye.Sync();

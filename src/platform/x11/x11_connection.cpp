@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace x11 {
 namespace {
@@ -17,10 +18,16 @@ namespace {
 // Process-wide, as Xlib's handlers are.
 std::string g_displayName;
 ErrorTrap* g_trap = nullptr;
+std::vector<LateErrors*> g_late;
 int g_unexpected = 0;
 
+// Marked requests the server may not have answered yet are kept by their serials; with
+// this many of them one round trip settles them all, so that the list stays short even
+// when the server sends nothing back for a long while.
+constexpr std::size_t kMostUnanswered = 64;
+
 int OnProtocolError(Display* display, XErrorEvent* e) {
-  if (ErrorTrap::Catch(e->serial)) return 0;
+  if (ErrorTrap::Catch(e->serial) || LateErrors::Catch(display, e->serial)) return 0;
   ++g_unexpected;
   // An unexpected error is reported and survived: a window of ours that went away under
   // us must not take the whole program with it.
@@ -127,16 +134,50 @@ ErrorTrap::~ErrorTrap() {
   g_trap = outer_;
 }
 
-bool ErrorTrap::Failed() {
-  XSync(display_, False);
-  return errors_ != 0;
-}
-
 bool ErrorTrap::Catch(unsigned long serial) {
   for (ErrorTrap* t = g_trap; t != nullptr; t = t->outer_) {
     if (serial >= t->firstSerial_) {
       ++t->errors_;
       return true;
+    }
+  }
+  return false;
+}
+
+LateErrors::LateErrors(Display* display) : display_(display) { g_late.push_back(this); }
+
+LateErrors::~LateErrors() { g_late.erase(std::find(g_late.begin(), g_late.end(), this)); }
+
+void LateErrors::Open() { opened_ = NextRequest(display_); }
+
+void LateErrors::Close() {
+  const unsigned long next = NextRequest(display_);
+  if (next == opened_) return;  // nothing was sent
+  unanswered_.push_back({opened_, next - 1});
+  // Xlib reads the server's answers in order: once a later request is known to be
+  // processed, an error for these would have been seen already.
+  const unsigned long known = LastKnownRequestProcessed(display_);
+  while (!unanswered_.empty() && unanswered_.front().last <= known) unanswered_.pop_front();
+  if (unanswered_.size() > kMostUnanswered) {
+    XSync(display_, False);
+    unanswered_.clear();
+  }
+}
+
+bool LateErrors::TakeFailure() {
+  const bool failed = failures_ != 0;
+  failures_ = 0;
+  return failed;
+}
+
+bool LateErrors::Catch(Display* display, unsigned long serial) {
+  for (LateErrors* l : g_late) {
+    if (l->display_ != display) continue;
+    for (const Span& s : l->unanswered_) {
+      if (serial >= s.first && serial <= s.last) {
+        ++l->failures_;
+        return true;
+      }
     }
   }
   return false;

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -44,8 +45,6 @@ class ErrorTrap {
   ~ErrorTrap();
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
-  // Waits for the server to answer everything sent so far; true if any of it failed.
-  bool Failed();
   // For the error handler: whether the error of request `serial` is one of ours.
   static bool Catch(unsigned long serial);
 
@@ -54,6 +53,33 @@ class ErrorTrap {
   unsigned long firstSerial_;
   int errors_ = 0;
   ErrorTrap* outer_;
+};
+
+// Errors of requests that nobody waits for. The requests made between Open and Close are
+// marked by their serials, and an error that comes back for one of them, whenever Xlib
+// happens to read it, is counted here instead of reaching the process-wide handler. So a
+// request can be checked without a round trip: its refusal shows up a little later.
+class LateErrors {
+ public:
+  explicit LateErrors(Display* display);
+  ~LateErrors();
+  LateErrors(const LateErrors&) = delete;
+  LateErrors& operator=(const LateErrors&) = delete;
+  void Open();
+  void Close();
+  // Whether an error has come back for a marked request since the last call.
+  bool TakeFailure();
+  // For the error handler: whether the error of request `serial` is one of ours.
+  static bool Catch(Display* display, unsigned long serial);
+
+ private:
+  struct Span {
+    unsigned long first, last;
+  };
+  Display* display_;
+  std::deque<Span> unanswered_;
+  unsigned long opened_ = 0;
+  int failures_ = 0;
 };
 
 // Protocol errors that no trap caught, since the process started.

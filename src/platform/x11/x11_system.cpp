@@ -28,7 +28,8 @@ X11System::X11System(Connection connection)
     : c_(std::move(connection)),
       dpi_(DesktopDpi(c_.display)),
       fonts_(std::make_unique<Fonts>(c_.display, c_.screen, dpi_)),
-      painter_(std::make_unique<Painter>(c_, *fonts_)) {}
+      painter_(std::make_unique<Painter>(c_, *fonts_)),
+      shapeErrors_(c_.display) {}
 
 X11System::~X11System() { CloseConnection(); }
 
@@ -159,7 +160,10 @@ void X11System::SetVisible(tk::WindowId id, bool visible) {
 bool X11System::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
   NativeWindow* w = Find(id);
   if (w == nullptr || !c_.shape) return false;
-  ErrorTrap trap(c_.display);
+  // No waiting for the server here, which would cost every tick a round trip: a refusal
+  // comes back as an error some time later and fails the next shaping instead.
+  if (shapeErrors_.TakeFailure()) return false;
+  shapeErrors_.Open();
   if (region == nullptr) {
     XShapeCombineMask(c_.display, w->xid, ShapeBounding, 0, 0, None, ShapeSet);
     if (c_.inputShape) XShapeCombineMask(c_.display, w->xid, ShapeInput, 0, 0, None, ShapeSet);
@@ -184,7 +188,8 @@ bool X11System::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
                               Unsorted);
     }
   }
-  return !trap.Failed();
+  shapeErrors_.Close();
+  return true;
 }
 
 void X11System::Paint(tk::WindowId id, const tk::Scene& scene) {

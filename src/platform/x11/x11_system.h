@@ -83,6 +83,7 @@ class X11System final : public tk::WindowSystem {
   std::map<::Window, tk::WindowId> byXid_;
   tk::WindowId nextId_ = 1;
   std::deque<tk::Event> held_;  // events a menu's or message box's own loop read ahead
+  LateErrors shapeErrors_;      // refused outlines, reported by the next shaping
 };
 
 }  // namespace x11
