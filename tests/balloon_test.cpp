@@ -9,6 +9,8 @@
 #include "platform/headless/png.h"
 #include "walker/frmWalker.h"
 
+using namespace winapi;  // the Win32 names, as the program speaks them
+
 namespace {
 
 // "ふぁいと！！": six wide characters of 165 twips in the strip's font on this desktop.

@@ -7,6 +7,7 @@
 #include "balloon/mod_RGN_pop.h"
 #include "harness.h"
 #include "platform/bmp.h"
+#include "record_rects.h"
 
 namespace {
 
@@ -102,9 +103,8 @@ TEST(CapRecordTest, EachRecordIsItsPictureWithTheRedTakenOut) {
     const std::int32_t right = p->width == 8 ? 121 : 106;
     tk::PixelRect bound{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     tk::Region region;
-    for (std::uint32_t k = 0; k < r.rdh.nCount; ++k) {
-      const RECT& q = r.Buffer[k];
-      region.rects.push_back({q.left, q.top, q.right, q.bottom});
+    region.rects = record_rects::RectsOf(r);
+    for (const tk::PixelRect& q : region.rects) {
       bound = {std::min(bound.left, q.left), std::min(bound.top, q.top),
                std::max(bound.right, q.right), std::max(bound.bottom, q.bottom)};
     }

@@ -19,6 +19,8 @@
 #include "shape/mod_RGN_Data.h"
 #include "shape/mod_RGN_Proc.h"
 
+using namespace winapi;  // the Win32 names, as the program speaks them
+
 namespace {
 
 using mod_RGN_Proc::FrameRgn;

@@ -5,6 +5,8 @@
 #include "harness.h"
 #include "platform/headless/png.h"
 
+using namespace winapi;  // the Win32 names, as the program speaks them
+
 namespace {
 
 class FrmSquare final : public tk::Form {

@@ -7,6 +7,8 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 
+using namespace winapi;  // the Win32 names, as the program speaks them
+
 namespace {
 
 std::vector<std::string> calls;

@@ -5,6 +5,8 @@
 #include "balloon/frmR.h"
 #include "walker_fixture.h"
 
+using namespace winapi;  // the Win32 names, as the program speaks them
+
 namespace {
 
 using walker_fixture::kQuiet;

@@ -5,6 +5,7 @@
 
 #include "harness.h"
 #include "platform/numbers.h"
+#include "record_rects.h"
 #include "shape/mod_RGN_Proc.h"
 #include "walker/frmWalker.h"
 
@@ -43,13 +44,7 @@ inline std::vector<tk::PixelRect> Outline(headless::HeadlessSystem& desktop) {
 }
 
 inline std::vector<tk::PixelRect> Record(int index) {
-  std::vector<tk::PixelRect> out;
-  const FrameRgnData& r = mod_RGN_Proc::FrameRgn[index];
-  for (DWORD i = 0; i < r.rdh.nCount; ++i) {
-    const RECT& q = r.Buffer[i];
-    if (q.left < q.right && q.top < q.bottom) out.push_back({q.left, q.top, q.right, q.bottom});
-  }
-  return out;
+  return record_rects::RectsOf(mod_RGN_Proc::FrameRgn[index]);
 }
 
 constexpr float kQuiet = 0.5f;        // a talk draw that does not speak

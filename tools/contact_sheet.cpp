@@ -127,8 +127,8 @@ void DrawNumber(tk::Raster& image, int x, int y, int number) {
 // Whether record `index` covers pixel (x, y) of its window.
 bool Covers(int index, int x, int y) {
   const FrameRgnData& record = mod_RGN_Proc::FrameRgn[index];
-  for (DWORD i = 0; i < record.rdh.nCount; ++i) {
-    const RECT& r = record.Buffer[i];
+  for (std::uint32_t i = 0; i < record.rdh.nCount; ++i) {
+    const winapi::RECT& r = record.Buffer[i];
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
   }
   return false;

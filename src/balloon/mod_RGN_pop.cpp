@@ -9,6 +9,8 @@
 #include "shape/shaping.h"
 #include "walker/frmWalker.h"
 
+using namespace winapi;
+
 namespace mod_RGN_pop {
 
 CapRgnData CapRgn[5] = {};

@@ -96,12 +96,8 @@ void Form::Move(float left, float top, std::optional<float> width, std::optional
   ApplyGeometry();
 }
 
-HWND Form::hWnd() const {
-#if defined(_WIN32) && !defined(SANPO_SIMULATED_WIN_API)
-  return static_cast<HWND>(System().NativeHandle(window_));
-#else
-  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window_));
-#endif
+winapi::HWND Form::hWnd() const {
+  return static_cast<winapi::HWND>(System().NativeHandle(window_));
 }
 
 void Form::BackColor(Color c) {

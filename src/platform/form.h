@@ -58,7 +58,7 @@ class Form {
   void Move(float left, float top, std::optional<float> width = std::nullopt,
             std::optional<float> height = std::nullopt);
 
-  HWND hWnd() const;
+  winapi::HWND hWnd() const;
   Color BackColor() const { return backColor_; }
   void BackColor(Color c);
   tk::Picture Picture() const { return picture_; }

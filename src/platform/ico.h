@@ -5,8 +5,6 @@
 #include <cstdint>
 
 #include "platform/scene.h"
-// <windows.h> makes LoadIcon a macro; this header takes it back before the name is used.
-#include "platform/win_api.h"
 
 namespace tk {
 

@@ -1,4 +1,6 @@
-// The four window-system calls off Windows, with their Win32 meaning.
+// The four calls the program makes by their Win32 names, carried out by the toolkit: the
+// region decoded here, the outline and the rest through the window-system seam. Every
+// build uses these but the one on real Windows, which has its own (win32/win_api.cpp).
 #if !defined(_WIN32) || defined(SANPO_SIMULATED_WIN_API)
 #include "platform/win_api.h"
 
@@ -8,6 +10,8 @@
 #include "platform/region.h"
 #include "platform/toolkit_state.h"
 #include "platform/window_system.h"
+
+namespace winapi {
 
 HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
   tk::RegionTransform t;
@@ -50,4 +54,6 @@ void Sleep(DWORD dwMilliseconds) {
   tk::detail::PaintDirtyForms();
   tk::System().Sleep(dwMilliseconds);
 }
+
+}  // namespace winapi
 #endif

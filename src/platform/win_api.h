@@ -1,33 +1,30 @@
-// The four window-system calls the program makes by name, with their Win32 meaning.
-// On Windows they are the real ones; elsewhere the toolkit defines the same names and
-// types itself and carries the calls out through the window-system seam.
+// The four window-system calls the program makes by their Win32 names, and the types they
+// take: the same declarations on every system. Windows carries them out with its own calls
+// (platform/win32/win_api.cpp); elsewhere the toolkit decodes the region itself and goes
+// through the window-system seam (platform/win_api.cpp).
+//
+// The names live in namespace winapi so that a file can also include <windows.h> (the
+// Win32 window system and its tests do): the handles are the very types <windows.h> names,
+// the records have its layout byte for byte. A module brings the names in with
+// `using namespace winapi;` and calls them as Windows programs do.
 #pragma once
 
-// SANPO_SIMULATED_WIN_API takes the off-Windows branch on Windows too: the headless tests
-// built for Windows need the simulated desktop behind these calls, not the real one.
-#if defined(_WIN32) && !defined(SANPO_SIMULATED_WIN_API)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-// <windows.h> turns these names into macros for its A and W variants; the toolkit uses them
-// as plain names of its own (the seam's CreateWindow and MessageBox, say), so they go.
-#undef CreateWindow
-#undef MessageBox
-#undef LoadBitmap
-#undef LoadIcon
-#undef DrawText
-#undef RGB
-#else
 #include <cstdint>
+
+// Declared as <windows.h> declares its strict handles, so that the two agree.
+struct HRGN__;
+struct HWND__;
+
+namespace winapi {
 
 using DWORD = std::uint32_t;
 using LONG = std::int32_t;
 using BOOL = int;
 using FLOAT = float;
+
+// Opaque handles, as distinct pointer types so that one cannot be passed for the other.
+using HRGN = ::HRGN__*;
+using HWND = ::HWND__*;
 
 // A rectangle in pixels; right and bottom are exclusive.
 struct RECT {
@@ -59,15 +56,20 @@ struct XFORM {
   FLOAT eDy;
 };
 
-// Opaque handles, as distinct pointer types so that one cannot be passed for the other.
-struct HRGN__;
-using HRGN = HRGN__*;
-struct HWND__;
-using HWND = HWND__*;
-
+// <windows.h> has these as macros of the same values; where it came first, its macros
+// must not rename the constants here.
+#pragma push_macro("RDH_RECTANGLES")
+#pragma push_macro("SM_CYCAPTION")
+#pragma push_macro("SM_CYFULLSCREEN")
+#undef RDH_RECTANGLES
+#undef SM_CYCAPTION
+#undef SM_CYFULLSCREEN
 inline constexpr DWORD RDH_RECTANGLES = 1;
 inline constexpr int SM_CYCAPTION = 4;
 inline constexpr int SM_CYFULLSCREEN = 17;
+#pragma pop_macro("SM_CYFULLSCREEN")
+#pragma pop_macro("SM_CYCAPTION")
+#pragma pop_macro("RDH_RECTANGLES")
 
 // Builds a region from region data: the first nCount bytes at lpData. 0 when the data
 // cannot be read as a region. The caller owns the result until SetWindowRgn takes it.
@@ -78,4 +80,5 @@ int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw);
 // SM_CYFULLSCREEN: client height of a full-screen window; SM_CYCAPTION: caption bar height.
 int GetSystemMetrics(int nIndex);
 void Sleep(DWORD dwMilliseconds);
-#endif
+
+}  // namespace winapi

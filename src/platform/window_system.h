@@ -11,7 +11,6 @@
 
 #include "platform/region.h"
 #include "platform/scene.h"
-#include "platform/win_api.h"  // first, so that no <windows.h> macro renames a method here
 
 namespace tk {
 

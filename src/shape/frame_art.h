@@ -12,6 +12,12 @@
 
 namespace frame_art {
 
+using winapi::DWORD;
+using winapi::LONG;
+using winapi::RDH_RECTANGLES;
+using winapi::RECT;
+using winapi::RGNDATAHEADER;
+
 // Figure A's window is 32 pixels square; every row of its pictures is 32 characters.
 inline constexpr std::size_t kFigureAColumns = 32;
 inline constexpr std::size_t kFigureARows = 32;

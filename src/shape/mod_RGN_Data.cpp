@@ -11,6 +11,8 @@
 #include "shape/frame_art_b_right.h"
 #include "shape/mod_RGN_Proc.h"
 
+using namespace winapi;
+
 namespace mod_RGN_Data {
 namespace {
 

@@ -7,14 +7,17 @@
 #include "platform/win_api.h"
 
 struct FrameRgnData {
-  RGNDATAHEADER rdh;
-  RECT Buffer[33];
+  winapi::RGNDATAHEADER rdh;
+  winapi::RECT Buffer[33];
 };
 
 struct CapRgnData {
-  RGNDATAHEADER rdh;
-  RECT Buffer[25];
+  winapi::RGNDATAHEADER rdh;
+  winapi::RECT Buffer[25];
 };
+
+namespace rgn_records {
+using namespace winapi;
 
 static_assert(sizeof(RECT) == 16);
 static_assert(offsetof(RECT, left) == 0 && offsetof(RECT, top) == 4);
@@ -26,3 +29,4 @@ static_assert(offsetof(RGNDATAHEADER, rcBound) == 16);
 static_assert(sizeof(FrameRgnData) == 560 && offsetof(FrameRgnData, Buffer) == 32);
 static_assert(sizeof(CapRgnData) == 432 && offsetof(CapRgnData, Buffer) == 32);
 static_assert(sizeof(XFORM) == 24);
+}  // namespace rgn_records

@@ -4,6 +4,8 @@
 
 #include "platform/app.h"
 
+using namespace winapi;
+
 namespace shaping {
 namespace {
 constexpr int kSubscriptOutOfRange = 9;

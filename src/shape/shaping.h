@@ -11,7 +11,7 @@ namespace shaping {
 
 // `record` is record `index` of a store whose last index is `upperBound`, or null when the
 // index is outside it; the index check comes first, before anything else happens.
-void ShapeWindow(std::int32_t index, std::int32_t upperBound, const RGNDATAHEADER* record,
+void ShapeWindow(std::int32_t index, std::int32_t upperBound, const winapi::RGNDATAHEADER* record,
                  tk::Form& form);
 
 inline constexpr const char* kRegionReadFailed = "リージョンデータの読み込みに失敗しました。";

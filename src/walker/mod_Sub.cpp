@@ -10,6 +10,8 @@
 #include "shape/mod_RGN_Proc.h"
 #include "walker/frmWalker.h"
 
+using namespace winapi;
+
 namespace mod_Sub {
 
 std::int32_t Speed = 0;

@@ -87,7 +87,8 @@ class RunTracer {
     std::ostringstream head;
     head << "run " << run_.name << ": screen " << screen.widthPx << 'x' << screen.heightPx << ", "
          << screen.twipsPerPixelX << " twips a pixel, baseline "
-         << GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+         << winapi::GetSystemMetrics(winapi::SM_CYFULLSCREEN) +
+                winapi::GetSystemMetrics(winapi::SM_CYCAPTION);
     out_.push_back(head.str());
     std::ostringstream start;
     start << "start: figure " << (mod_Sub::FigureBase == 0 ? 'A' : 'B') << ", speed "
@@ -194,9 +195,9 @@ class RunTracer {
 
 ScreenSetup ScreenOf(tk::WindowSystem& system) {
   const tk::ScreenMetrics m = system.Screen();
-  const int caption = system.SystemMetric(SM_CYCAPTION);
-  return {m.widthPx, m.heightPx, m.twipsPerPixelX, system.SystemMetric(SM_CYFULLSCREEN) + caption,
-          caption};
+  const int caption = system.SystemMetric(winapi::SM_CYCAPTION);
+  return {m.widthPx, m.heightPx, m.twipsPerPixelX,
+          system.SystemMetric(winapi::SM_CYFULLSCREEN) + caption, caption};
 }
 
 std::vector<std::string> Trace(Desktop& desktop) {

@@ -49,9 +49,9 @@ TEST(Win32BalloonTest, TheThreeWindowsStandWhereTheLayoutPutsThemCutToTheirCaps)
     ExpectLayout(side, x, y, w, h);
 
     EXPECT_EQ(real::WindowRegion(frmL->hWnd()),
-              real::RecordRects(mod_RGN_pop::CapRgn[side == 0 ? 0 : 2]));
+              real::RectsOf(mod_RGN_pop::CapRgn[side == 0 ? 0 : 2]));
     EXPECT_EQ(real::WindowRegion(frmR->hWnd()),
-              real::RecordRects(mod_RGN_pop::CapRgn[side == 0 ? 1 : 3]));
+              real::RectsOf(mod_RGN_pop::CapRgn[side == 0 ? 1 : 3]));
     EXPECT_FALSE(real::WindowRegion(frmC->hWnd()).has_value()) << "the strip is not cut";
     for (tk::Form* f : {static_cast<tk::Form*>(&*frmL), static_cast<tk::Form*>(&*frmC),
                         static_cast<tk::Form*>(&*frmR)}) {

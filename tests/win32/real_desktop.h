@@ -2,8 +2,6 @@
 // window regions, rectangles and message boxes.
 #pragma once
 
-#include "platform/win_api.h"
-//
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -13,12 +11,14 @@
 #include <vector>
 
 #include "../program_state.h"
+#include "../record_rects.h"
 #include "balloon/mod_RGN_pop.h"
 #include "platform/app.h"
 #include "platform/numbers.h"
 #include "platform/region.h"
 #include "platform/testing.h"
 #include "platform/win32/win32_system.h"
+#include "platform/win32/windows_header.h"
 #include "shape/mod_RGN_Proc.h"
 #include "walker/mod_Sub.h"
 
@@ -63,16 +63,7 @@ inline std::optional<std::vector<tk::PixelRect>> WindowRegion(HWND hwnd) {
   return rects;
 }
 
-// The rectangles in use of a stored region record, in slot order.
-template <class Record>
-std::vector<tk::PixelRect> RecordRects(const Record& record) {
-  std::vector<tk::PixelRect> rects;
-  for (DWORD i = 0; i < record.rdh.nCount; ++i) {
-    const RECT& r = record.Buffer[i];
-    rects.push_back({r.left, r.top, r.right, r.bottom});
-  }
-  return rects;
-}
+using record_rects::RectsOf;
 
 inline tk::PixelRect WindowRect(HWND hwnd) {
   RECT r{};

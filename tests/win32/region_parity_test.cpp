@@ -2,8 +2,6 @@
 // the same bytes: every stored frame and cap, and thousands of generated records, sound and
 // malformed. Both answers are compared as the pixels they cover. Where the two part, the
 // Win32 documentation decides, and the table below names each such case.
-#include "platform/win_api.h"
-//
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "balloon/mod_RGN_pop.h"
 #include "platform/region.h"
+#include "platform/win32/windows_header.h"
 #include "region_record_maker.h"
 #include "shape/mod_RGN_Data.h"
 #include "shape/mod_RGN_Proc.h"
@@ -192,7 +191,8 @@ std::string Describe(const RegionRecord& record, Transform t) {
                  << "\n  where " << named->name << ": " << named->documentation;
 }
 
-RegionRecord Stored(const std::string& what, const RGNDATAHEADER& header, std::size_t bytes) {
+RegionRecord Stored(const std::string& what, const winapi::RGNDATAHEADER& header,
+                    std::size_t bytes) {
   RegionRecord record;
   record.what = what;
   const auto* first = reinterpret_cast<const std::uint8_t*>(&header);

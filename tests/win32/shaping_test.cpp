@@ -17,7 +17,7 @@ TEST(Win32ShapingTest, EveryFrameRecordComesBackFromWindowsRectangleForRectangle
     mod_RGN_Proc::SetWindowShape(index, *plainForm);
     const auto held = real::WindowRegion(hwnd);
     ASSERT_TRUE(held.has_value()) << "frame " << index;
-    EXPECT_EQ(*held, real::RecordRects(mod_RGN_Proc::FrameRgn[index])) << "frame " << index;
+    EXPECT_EQ(*held, real::RectsOf(mod_RGN_Proc::FrameRgn[index])) << "frame " << index;
   }
 }
 
@@ -29,7 +29,7 @@ TEST(Win32ShapingTest, EveryCapRecordComesBackFromWindowsRectangleForRectangle) 
     mod_RGN_pop::SetCapShape(index, *plainForm);
     const auto held = real::WindowRegion(hwnd);
     ASSERT_TRUE(held.has_value()) << "cap " << index;
-    EXPECT_EQ(*held, real::RecordRects(mod_RGN_pop::CapRgn[index])) << "cap " << index;
+    EXPECT_EQ(*held, real::RectsOf(mod_RGN_pop::CapRgn[index])) << "cap " << index;
   }
 }
 
@@ -42,7 +42,7 @@ TEST(Win32ShapingTest, ANewShapeReplacesTheOldOneAndTheSameIndexGivesTheSameOutl
   const auto first = real::WindowRegion(hwnd);
   mod_RGN_Proc::SetWindowShape(0, *plainForm);
   EXPECT_EQ(real::WindowRegion(hwnd), first);
-  EXPECT_EQ(*first, real::RecordRects(mod_RGN_Proc::FrameRgn[0]));
+  EXPECT_EQ(*first, real::RectsOf(mod_RGN_Proc::FrameRgn[0]));
 }
 
 TEST(Win32ShapingTest, OnlyTheOutlineTakesPresses) {

@@ -80,9 +80,9 @@ TEST_P(WorkAreaTest, CaptionAndFullScreenHeightAddUpToTheWorkAreasBottom) {
   eye.DeleteRootProperty("_NET_CURRENT_DESKTOP");
   if (!c.workArea.empty()) eye.SetRootCardinals("_NET_WORKAREA", c.workArea);
   if (!c.currentDesktop.empty()) eye.SetRootCardinals("_NET_CURRENT_DESKTOP", c.currentDesktop);
-  const int caption = sys->SystemMetric(SM_CYCAPTION);
+  const int caption = sys->SystemMetric(winapi::SM_CYCAPTION);
   EXPECT_GT(caption, 0);
-  EXPECT_EQ(sys->SystemMetric(SM_CYFULLSCREEN) + caption, c.bottom) << c.what;
+  EXPECT_EQ(sys->SystemMetric(winapi::SM_CYFULLSCREEN) + caption, c.bottom) << c.what;
   eye.DeleteRootProperty("_NET_WORKAREA");
   eye.DeleteRootProperty("_NET_CURRENT_DESKTOP");
 }

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "../record_rects.h"
 #include "child_process.h"
 #include "observer.h"
 #include "shape/mod_RGN_Data.h"
@@ -152,11 +153,7 @@ class Watch {
 
  private:
   static std::vector<PixelRect> FrameOutline(int index) {
-    const FrameRgnData& r = mod_RGN_Proc::FrameRgn[index];
-    std::vector<PixelRect> out;
-    for (DWORD i = 0; i < r.rdh.nCount; ++i)
-      out.push_back({r.Buffer[i].left, r.Buffer[i].top, r.Buffer[i].right, r.Buffer[i].bottom});
-    return x11test::Banded(out);
+    return x11test::Banded(record_rects::RectsOf(mod_RGN_Proc::FrameRgn[index]));
   }
   // The frame within the walker's own twenty (one figure, one direction: fixed for a run).
   int FrameOf(const std::vector<PixelRect>& outline) {

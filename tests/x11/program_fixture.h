@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../program_state.h"
+#include "../record_rects.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -74,11 +75,7 @@ class ProgramTest : public ::testing::Test {
   }
   template <class Record>
   static std::vector<tk::PixelRect> RectsOf(const Record& r) {
-    std::vector<tk::PixelRect> out;
-    for (DWORD i = 0; i < r.rdh.nCount; ++i) {
-      out.push_back({r.Buffer[i].left, r.Buffer[i].top, r.Buffer[i].right, r.Buffer[i].bottom});
-    }
-    return out;
+    return record_rects::RectsOf(r);
   }
 
   const int errorsBefore = x11::UnexpectedErrors();

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "../record_rects.h"
 #include "child_process.h"
 #include "shape/mod_RGN_Data.h"
 #include "shape/mod_RGN_Proc.h"
@@ -53,11 +54,7 @@ class SanpoTest : public ::testing::Test {
     return false;
   }
   static std::vector<PixelRect> Frame(int index) {
-    const FrameRgnData& r = mod_RGN_Proc::FrameRgn[index];
-    std::vector<PixelRect> out;
-    for (DWORD i = 0; i < r.rdh.nCount; ++i)
-      out.push_back({r.Buffer[i].left, r.Buffer[i].top, r.Buffer[i].right, r.Buffer[i].bottom});
-    return x11test::Banded(out);
+    return x11test::Banded(record_rects::RectsOf(mod_RGN_Proc::FrameRgn[index]));
   }
   void TearDown() override { eye.DeleteRootProperty("_NET_WORKAREA"); }
 

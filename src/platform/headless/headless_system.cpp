@@ -64,9 +64,9 @@ tk::ScreenMetrics HeadlessSystem::Screen() {
 
 int HeadlessSystem::SystemMetric(int index) {
   switch (index) {
-    case SM_CYCAPTION:
+    case winapi::SM_CYCAPTION:
       return config_.captionPx;
-    case SM_CYFULLSCREEN:
+    case winapi::SM_CYFULLSCREEN:
       return config_.workAreaBottomPx - config_.captionPx;
     default:
       return 0;

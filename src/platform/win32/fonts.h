@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "platform/scene.h"
-#include "platform/win_api.h"
+#include "platform/win32/windows_header.h"
 
 namespace win32 {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/scene.h"
-#include "platform/win_api.h"
+#include "platform/win32/windows_header.h"
 
 namespace win32 {
 

@@ -8,7 +8,7 @@
 
 #include "platform/scene.h"
 #include "platform/win32/fonts.h"
-#include "platform/win_api.h"
+#include "platform/win32/windows_header.h"
 
 namespace win32 {
 

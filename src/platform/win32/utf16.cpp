@@ -1,6 +1,6 @@
 #include "platform/win32/utf16.h"
 
-#include "platform/win_api.h"
+#include "platform/win32/windows_header.h"
 
 namespace win32 {
 

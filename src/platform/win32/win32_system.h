@@ -3,9 +3,6 @@
 // through PollEvents and calls its handlers itself.
 #pragma once
 
-// First, so that no <windows.h> macro renames a method of the seam below.
-#include "platform/win_api.h"
-//
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +12,7 @@
 
 #include "platform/win32/fonts.h"
 #include "platform/win32/surface.h"
+#include "platform/win32/windows_header.h"
 #include "platform/window_system.h"
 
 namespace win32 {

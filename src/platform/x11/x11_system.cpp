@@ -74,9 +74,9 @@ tk::ScreenMetrics X11System::Screen() {
 int X11System::SystemMetric(int index) {
   const int caption = static_cast<int>(std::lround(kCaptionAt96Dpi * dpi_ / 96));
   switch (index) {
-    case SM_CYCAPTION:
+    case winapi::SM_CYCAPTION:
       return caption;
-    case SM_CYFULLSCREEN: {
+    case winapi::SM_CYFULLSCREEN: {
       const std::int32_t bottom = WorkAreaBottom(c_).value_or(DisplayHeight(c_.display, c_.screen));
       return std::max(0, bottom - caption);
     }
