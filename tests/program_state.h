@@ -28,6 +28,7 @@ inline void Fresh(std::unique_ptr<tk::WindowSystem> system) {
   mod_Sub::FigureBase = 0;
   mod_Sub::FrameNo = 0;
   mod_Sub::TalkLimit = 0;
+  mod_Sub::TalkLimitWidth = 0;
 }
 
 // Runs `body` until it returns (nullopt) or the program ends (its exit status).
@@ -43,8 +44,7 @@ inline std::optional<int> RunUntilEnd(const std::function<void()>& body) {
 // Main's start-up up to its loop: the first use loads the walker, TalkLimit is fixed from
 // the screen of that moment, and the walker is shown.
 inline FrmWalker& StartLikeMain() {
-  const float atSigns = frmWalker->TextWidth("＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠");
-  mod_Sub::TalkLimit = tk::CLng(double{tk::Screen.Width()} - double{atSigns});
+  mod_Sub::FixTalkLimit();
   frmWalker->Show();
   return *frmWalker;
 }

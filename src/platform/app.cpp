@@ -108,6 +108,10 @@ void DoEvents() {
   std::vector<Event> events;
   System().PollEvents(events);
   for (const Event& e : events) {
+    if (e.type == EventType::WorkAreaChanged) {
+      detail::State().workAreaChanged = true;
+      continue;
+    }
     Form* form = FormOfWindow(e.window);
     if (form == nullptr) continue;  // its window went away before the event was served
     switch (e.type) {
@@ -130,10 +134,18 @@ void DoEvents() {
           if (i->Peek() == form) i->Unload();
         }
         break;
+      case EventType::WorkAreaChanged:
+        break;  // taken above
     }
   }
   detail::FireDueTimers();
   detail::PaintDirtyForms();
+}
+
+bool TakeWorkAreaChange() {
+  const bool changed = detail::State().workAreaChanged;
+  detail::State().workAreaChanged = false;
+  return changed;
 }
 
 void MsgBox(std::string_view text) {
@@ -225,6 +237,7 @@ void Reset(std::unique_ptr<WindowSystem> system) {
   st.regions.clear();
   st.windowRegion.clear();
   st.dirty.clear();
+  st.workAreaChanged = false;
   Gen() = Generator{};
   InstallSystem(std::move(system));
 }

@@ -23,6 +23,10 @@ inline ScreenObject Screen;
 // handler, in this thread, then returns.
 void DoEvents();
 
+// True once after the event pump heard that the area panels leave free has changed (a
+// panel came, went or changed size, or the screen did); false again until the next change.
+bool TakeWorkAreaChange();
+
 // Modal, one OK button, no title of its own.
 void MsgBox(std::string_view text);
 

@@ -24,6 +24,7 @@ struct ToolkitState {
   // Regions built off Windows, by handle; a window owns the one it took.
   std::map<const void*, std::unique_ptr<Region>> regions;
   std::map<WindowId, const void*> windowRegion;
+  bool workAreaChanged = false;  // since the program last asked
 };
 
 ToolkitState& State();

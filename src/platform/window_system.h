@@ -46,6 +46,9 @@ enum class EventType {
   KeyEnter,     // Enter pressed in the window
   KeyEscape,    // Esc pressed in the window
   CloseBox,     // the user asked to close the window
+  // The area panels leave free changed (a panel came, went or changed, or the screen did);
+  // for no window in particular.
+  WorkAreaChanged,
 };
 
 struct Event {

@@ -18,6 +18,7 @@ std::int32_t Speed = 0;
 std::int32_t FigureBase = 0;
 std::int32_t FrameNo = 0;
 std::int32_t TalkLimit = 0;
+float TalkLimitWidth = 0;
 
 namespace {
 constexpr const char* kEighteenAtSigns = "＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠";
@@ -31,15 +32,20 @@ bool WalkingRight() { return Speed > 0; }
 }  // namespace
 
 void Main() {
-  // The first use of the walker form loads it; its set-up runs to its end first.
-  const float atSigns = frmWalker->TextWidth(kEighteenAtSigns);
-  TalkLimit = tk::CLng(double{tk::Screen.Width()} - double{atSigns});
+  FixTalkLimit();
   frmWalker->Show();
   for (;;) {
     Sleep(static_cast<DWORD>(frmWalker->TimerInterval));
     tk::DoEvents();
     WalkStep();
   }
+}
+
+void FixTalkLimit() {
+  // The first use of the walker form loads it; its set-up runs to its end first.
+  const float atSigns = frmWalker->TextWidth(kEighteenAtSigns);
+  TalkLimitWidth = tk::Screen.Width();
+  TalkLimit = tk::CLng(double{TalkLimitWidth} - double{atSigns});
 }
 
 std::int32_t GetGroundY() {
@@ -51,6 +57,12 @@ std::int32_t GetGroundY() {
 void WalkStep() {
   FrmWalker& walker = *frmWalker;
 
+  // A panel that came, went or changed size since the last tick moves the baseline; the
+  // walker's feet go back onto it. A balloon on screen keeps its place until it goes.
+  if (tk::TakeWorkAreaChange()) {
+    walker.Top(static_cast<float>(static_cast<double>(GetGroundY()) - double{walker.Height()}));
+  }
+
   FrameNo = FrameNo + 1;
   if (FrameNo > kLastFrame) FrameNo = 0;
 
@@ -58,6 +70,8 @@ void WalkStep() {
 
   // The wrap is tested on the position before this tick's move.
   const float screenWidth = tk::Screen.Width();
+  // A band limit fixed for a wider screen would leave no band at all on a narrower one.
+  if (TalkLimitWidth != 0 && screenWidth != TalkLimitWidth) FixTalkLimit();
   if (WalkingRight()) {
     if (walker.Left() > screenWidth) walker.Left(-walker.Width());
   } else {

@@ -32,6 +32,8 @@ const char* EventName(tk::EventType type) {
       return "escape";
     case tk::EventType::CloseBox:
       return "close-box";
+    case tk::EventType::WorkAreaChanged:
+      return "work-area";
   }
   return "?";
 }

@@ -2,6 +2,7 @@
 // its size and resolution, where the panels leave room, and which fonts stand in.
 #include "window_fixture.h"  // first: it brings gtest in before Xlib
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "platform/win_api.h"
@@ -65,41 +66,176 @@ TEST_F(WindowTest, WindowsFarOffScreenStayWhereTheyWereSent) {
   EXPECT_EQ(eye.Rect(X(id)).left, -30000);
 }
 
+// A panel as the desktop's panels publish themselves: a window with its struts, listed in
+// the window manager's _NET_CLIENT_LIST.
+struct Panel {
+  std::vector<long> strutPartial;  // 12 values, or empty
+  std::vector<long> strut;         // 4 values, or empty
+};
+
 struct WorkAreaCase {
   const char* what;
-  std::vector<long> workArea;  // empty: no panel has published one
+  std::vector<long> workArea;  // _NET_WORKAREA; empty: none
   std::vector<long> currentDesktop;
+  std::vector<long> gtkWorkAreas;  // _GTK_WORKAREAS_D<current>; empty: none
+  std::vector<Panel> panels;       // with a client list when there are any
   int bottom;
 };
 
-class WorkAreaTest : public WindowTest, public ::testing::WithParamInterface<WorkAreaCase> {};
+// The properties a window manager keeps on the root, and panels of its clients.
+class FakeDesktop {
+ public:
+  explicit FakeDesktop(x11test::Observer& eye) : eye_(eye) { Clear(); }
+  ~FakeDesktop() {
+    Clear();
+    for (::Window w : panels_) XDestroyWindow(eye_.display(), w);
+    eye_.Sync();
+  }
+  void Publish(const WorkAreaCase& c) {
+    if (!c.workArea.empty()) eye_.SetRootCardinals("_NET_WORKAREA", c.workArea);
+    if (!c.currentDesktop.empty()) eye_.SetRootCardinals("_NET_CURRENT_DESKTOP", c.currentDesktop);
+    const long desktop = c.currentDesktop.empty() ? 0 : c.currentDesktop[0];
+    if (!c.gtkWorkAreas.empty()) eye_.SetRootCardinals(GtkName(desktop).c_str(), c.gtkWorkAreas);
+    if (c.panels.empty()) return;
+    Display* d = eye_.display();
+    for (const Panel& p : c.panels) {
+      const ::Window w = XCreateSimpleWindow(d, eye_.Root(), 0, 0, 10, 10, 0, 0, 0);
+      if (!p.strutPartial.empty()) Cardinals(w, "_NET_WM_STRUT_PARTIAL", p.strutPartial);
+      if (!p.strut.empty()) Cardinals(w, "_NET_WM_STRUT", p.strut);
+      panels_.push_back(w);
+    }
+    XChangeProperty(d, eye_.Root(), XInternAtom(d, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(panels_.data()),
+                    static_cast<int>(panels_.size()));
+    eye_.Sync();
+  }
+  void Cardinals(::Window w, const char* property, const std::vector<long>& values) {
+    Display* d = eye_.display();
+    XChangeProperty(d, w, XInternAtom(d, property, False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()),
+                    static_cast<int>(values.size()));
+    eye_.Sync();
+  }
+  ::Window PanelWindow(std::size_t i) const { return panels_.at(i); }
+  // The panel ends; the client list still names it until the window manager has seen.
+  void EndPanel(std::size_t i) {
+    XDestroyWindow(eye_.display(), panels_.at(i));
+    panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(i));
+    eye_.Sync();
+  }
+
+ private:
+  static std::string GtkName(long desktop) { return "_GTK_WORKAREAS_D" + std::to_string(desktop); }
+  void Clear() {
+    for (const char* p : {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST",
+                          "_GTK_WORKAREAS_D0", "_GTK_WORKAREAS_D1"}) {
+      eye_.DeleteRootProperty(p);
+    }
+  }
+  x11test::Observer& eye_;
+  std::vector<::Window> panels_;
+};
+
+class WorkAreaTest : public WindowTest, public ::testing::WithParamInterface<WorkAreaCase> {
+ protected:
+  int Bottom() { return sys->SystemMetric(winapi::SM_CYFULLSCREEN) + sys->SystemMetric(winapi::SM_CYCAPTION); }
+  static bool Announced(const std::vector<tk::Event>& events) {
+    for (const tk::Event& e : events) {
+      if (e.type == tk::EventType::WorkAreaChanged) return true;
+    }
+    return false;
+  }
+};
 
 TEST_P(WorkAreaTest, CaptionAndFullScreenHeightAddUpToTheWorkAreasBottom) {
   const WorkAreaCase& c = GetParam();
-  eye.DeleteRootProperty("_NET_WORKAREA");
-  eye.DeleteRootProperty("_NET_CURRENT_DESKTOP");
-  if (!c.workArea.empty()) eye.SetRootCardinals("_NET_WORKAREA", c.workArea);
-  if (!c.currentDesktop.empty()) eye.SetRootCardinals("_NET_CURRENT_DESKTOP", c.currentDesktop);
-  const int caption = sys->SystemMetric(winapi::SM_CYCAPTION);
-  EXPECT_GT(caption, 0);
-  EXPECT_EQ(sys->SystemMetric(winapi::SM_CYFULLSCREEN) + caption, c.bottom) << c.what;
-  eye.DeleteRootProperty("_NET_WORKAREA");
-  eye.DeleteRootProperty("_NET_CURRENT_DESKTOP");
+  FakeDesktop desktop(eye);
+  Events();
+  ASSERT_EQ(Bottom(), 768);
+  EXPECT_GT(sys->SystemMetric(winapi::SM_CYCAPTION), 0);
+  desktop.Publish(c);
+  const std::vector<tk::Event> events = Events();
+  EXPECT_EQ(Bottom(), c.bottom) << c.what;
+  EXPECT_EQ(Announced(events), c.bottom != 768) << "the toolkit hears of a change, only then";
+  // A program started now reads the same.
+  x11::X11System fresh(x11::OpenConnectionOrExit());
+  EXPECT_EQ(fresh.SystemMetric(winapi::SM_CYFULLSCREEN) + fresh.SystemMetric(winapi::SM_CYCAPTION), c.bottom);
+}
+
+// left, right, top, bottom, left_start_y, left_end_y, right_start_y, right_end_y,
+// top_start_x, top_end_x, bottom_start_x, bottom_end_x
+std::vector<long> BottomStrut(long height, long from, long to) {
+  return {0, 0, 0, height, 0, 0, 0, 0, 0, 0, from, to};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, WorkAreaTest,
     ::testing::Values(
-        WorkAreaCase{"no panel: the screen's bottom edge", {}, {}, 768},
-        WorkAreaCase{"a panel along the bottom", {0, 0, 1024, 728}, {}, 728},
-        WorkAreaCase{"panels at top and bottom", {0, 24, 1024, 700}, {}, 724},
-        WorkAreaCase{"an area reaching past the screen", {0, 0, 1024, 900}, {}, 768},
+        WorkAreaCase{"no panel: the screen's bottom edge", {}, {}, {}, {}, 768},
+        WorkAreaCase{"a panel along the bottom", {0, 0, 1024, 728}, {}, {}, {}, 728},
+        WorkAreaCase{"panels at top and bottom", {0, 24, 1024, 700}, {}, {}, {}, 724},
+        WorkAreaCase{"an area reaching past the screen", {0, 0, 1024, 900}, {}, {}, {}, 768},
         WorkAreaCase{
-            "the current desktop's own area", {0, 0, 1024, 740, 0, 0, 1024, 700}, {1}, 700},
-        WorkAreaCase{"a current desktop beyond the list", {0, 0, 1024, 710}, {5}, 710},
-        WorkAreaCase{"an empty area", {0, 0, 1024, 0}, {}, 768},
-        WorkAreaCase{"a short property", {0, 0}, {}, 768}),
+            "the current desktop's own area", {0, 0, 1024, 740, 0, 0, 1024, 700}, {1}, {}, {}, 700},
+        WorkAreaCase{"a current desktop beyond the list", {0, 0, 1024, 710}, {5}, {}, {}, 710},
+        WorkAreaCase{"an empty area", {0, 0, 1024, 0}, {}, {}, {}, 768},
+        WorkAreaCase{"a short property", {0, 0}, {}, {}, {}, 768},
+        WorkAreaCase{"a panel's partial strut", {}, {}, {}, {{BottomStrut(30, 0, 1023), {}}}, 738},
+        WorkAreaCase{
+            "a strut over part of the width", {}, {}, {}, {{BottomStrut(30, 500, 600), {}}}, 738},
+        WorkAreaCase{"a strut on columns beyond the screen",
+                     {},
+                     {},
+                     {},
+                     {{BottomStrut(30, 1024, 2047), {}}},
+                     768},
+        WorkAreaCase{"an old panel's plain strut", {}, {}, {}, {{{}, {0, 0, 0, 26}}}, 742},
+        WorkAreaCase{"the partial strut wins over the plain one",
+                     {},
+                     {},
+                     {},
+                     {{BottomStrut(30, 0, 1023), {0, 0, 0, 60}}},
+                     738},
+        WorkAreaCase{"the taller of two panels",
+                     {},
+                     {},
+                     {},
+                     {{BottomStrut(30, 0, 1023), {}}, {BottomStrut(44, 0, 511), {}}},
+                     724},
+        WorkAreaCase{"a panel at the top", {}, {}, {}, {{{}, {0, 0, 32, 0}}}, 768},
+        WorkAreaCase{"struts over the client list's work area",
+                     {0, 0, 1024, 600},
+                     {},
+                     {},
+                     {{BottomStrut(30, 0, 1023), {}}},
+                     738},
+        WorkAreaCase{"the window manager's own area for the monitor",
+                     {0, 0, 1024, 600},
+                     {},
+                     {0, 0, 1024, 720},
+                     {{BottomStrut(30, 0, 1023), {}}},
+                     720},
+        WorkAreaCase{
+            "the current desktop's own monitor area", {}, {1}, {0, 20, 1024, 690}, {}, 710}),
     [](const auto& info) { return x11test::NameOf(info.param.what); });
+
+TEST_F(WorkAreaTest, APanelThatChangesIsFollowedAndNewsOfOtherPropertiesIsNot) {
+  FakeDesktop desktop(eye);
+  desktop.Publish({"one panel", {}, {}, {}, {{BottomStrut(30, 0, 1023), {}}}, 0});
+  Events();
+  ASSERT_EQ(Bottom(), 738);
+  desktop.Cardinals(desktop.PanelWindow(0), "_NET_WM_STRUT_PARTIAL", BottomStrut(50, 0, 1023));
+  EXPECT_TRUE(Announced(Events()));
+  EXPECT_EQ(Bottom(), 718) << "the panel grew";
+  desktop.Cardinals(desktop.PanelWindow(0), "WM_NAME_OF_NO_INTEREST", {1});
+  eye.SetRootCardinals("_NET_ACTIVE_WINDOW", {0});
+  EXPECT_FALSE(Announced(Events()));
+  desktop.EndPanel(0);
+  EXPECT_TRUE(Announced(Events()));
+  EXPECT_EQ(Bottom(), 768) << "the panel went, though the list still names it";
+  eye.DeleteRootProperty("_NET_CLIENT_LIST");
+  EXPECT_FALSE(Announced(Events())) << "nothing new";
+}
 
 struct DpiCase {
   const char* resources;  // RESOURCE_MANAGER, as the desktop's settings daemon writes it

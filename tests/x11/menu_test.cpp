@@ -50,13 +50,28 @@ TEST(MenuLayoutTest, KeysStepOverSeparatorsAndWrapRound) {
   EXPECT_EQ(x11::NextPickable(m, 2, -1), 0);
 }
 
-TEST(MenuLayoutTest, TheMenuOpensAtThePointerAndFlipsWhereTheScreenEnds) {
+TEST(MenuLayoutTest, TheMenuOpensAtThePointerAndFlipsWhereItsMonitorEnds) {
   const x11::MenuLayout m = Layout();
-  EXPECT_EQ(x11::PlaceMenu(m, 100, 50, 1024, 768),
-            (PixelRect{100, 50, 100 + m.width, 50 + m.height}));
-  const PixelRect corner = x11::PlaceMenu(m, 1020, 760, 1024, 768);
-  EXPECT_EQ(corner.right, 1020);
-  EXPECT_EQ(corner.bottom, 760);
+  struct Case {
+    const char* what;
+    PixelRect monitor;
+    std::int32_t x, y;
+    std::int32_t left, top;  // where the menu's corner goes
+  };
+  const PixelRect one{0, 0, 1024, 768}, second{1280, 0, 2560, 800};
+  const Case cases[] = {
+      {"room to the right and below", one, 100, 50, 100, 50},
+      {"the bottom-right corner", one, 1020, 760, 1020 - m.width, 760 - m.height},
+      {"a second monitor's right edge", second, 2555, 300, 2555 - m.width, 300},
+      {"a shorter second monitor's bottom", second, 1400, 795, 1400, 795 - m.height},
+      {"not onto the monitor to the left", second, 1282, 795, 1282, 795 - m.height},
+      {"a monitor smaller than the menu", {1280, 0, 1300, 20}, 1290, 10, 1280, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(x11::PlaceMenu(m, c.x, c.y, c.monitor),
+              (PixelRect{c.left, c.top, c.left + m.width, c.top + m.height}))
+        << c.what;
+  }
 }
 
 // A user of the open menu: each turn of the menu's loop runs the next step, once the

@@ -13,6 +13,12 @@ void HeadlessSystem::SetScreen(std::int32_t widthPx, std::int32_t heightPx, floa
   config_.widthPx = widthPx;
   config_.heightPx = heightPx;
   config_.twipsPerPixel = tpp;
+  workAreaChanged_ = true;
+}
+
+void HeadlessSystem::SetWorkAreaBottom(std::int32_t px) {
+  config_.workAreaBottomPx = px;
+  workAreaChanged_ = true;
 }
 
 void HeadlessSystem::ScheduleMouseDown(std::uint64_t at, std::int32_t x, std::int32_t y, int button,
@@ -192,6 +198,12 @@ tk::WindowId HeadlessSystem::ActiveDialog() const {
 }
 
 void HeadlessSystem::PollEvents(std::vector<tk::Event>& out) {
+  if (workAreaChanged_) {
+    tk::Event e;
+    e.type = tk::EventType::WorkAreaChanged;
+    out.push_back(e);
+    workAreaChanged_ = false;
+  }
   std::stable_sort(scheduled_.begin(), scheduled_.end(),
                    [](const Scheduled& a, const Scheduled& b) { return a.at < b.at; });
   std::size_t taken = 0;

@@ -45,9 +45,10 @@ class HeadlessSystem final : public tk::WindowSystem {
  public:
   explicit HeadlessSystem(Config config = {});
 
-  // Test API: the desktop.
+  // Test API: the desktop. Each change is announced at the next poll of events, as a real
+  // desktop announces a panel or a screen that changed.
   void SetScreen(std::int32_t widthPx, std::int32_t heightPx, float twipsPerPixel);
-  void SetWorkAreaBottom(std::int32_t px) { config_.workAreaBottomPx = px; }
+  void SetWorkAreaBottom(std::int32_t px);
   const Config& Settings() const { return config_; }
   // Test API: input, at virtual times (milliseconds on this desktop's clock).
   void ScheduleMouseDown(std::uint64_t at, std::int32_t screenX, std::int32_t screenY, int button,
@@ -123,6 +124,7 @@ class HeadlessSystem final : public tk::WindowSystem {
   std::deque<std::pair<int, std::uint32_t>> menuScript_;
   std::vector<MenuRecord> menus_;
   std::vector<std::string> messages_;
+  bool workAreaChanged_ = false;  // not yet announced
   int refuseBuilds_ = 0;
   int refuseSets_ = 0;
   std::function<void(std::uint64_t)> observer_;

@@ -202,42 +202,6 @@ double DesktopDpi(Display* display) {
   return dpi;
 }
 
-namespace {
-// The CARDINAL values of a root window property, or none.
-std::vector<long> Cardinals(const Connection& c, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> out;
-  if (XGetWindowProperty(c.display, c.root, property, 0, 4096, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
-      type == XA_CARDINAL && format == 32 && data != nullptr) {
-    const long* values = reinterpret_cast<const long*>(data);  // format 32 comes as longs
-    out.assign(values, values + count);
-  }
-  if (data != nullptr) XFree(data);
-  return out;
-}
-}  // namespace
-
-std::optional<std::int32_t> WorkAreaBottom(const Connection& c) {
-  const std::vector<long> area = Cardinals(c, c.atoms.netWorkarea);
-  if (area.size() < 4) return std::nullopt;
-  std::size_t desktop = 0;
-  const std::vector<long> current = Cardinals(c, c.atoms.netCurrentDesktop);
-  if (!current.empty() && current[0] >= 0 &&
-      static_cast<std::size_t>(current[0]) * 4 + 4 <= area.size()) {
-    desktop = static_cast<std::size_t>(current[0]);
-  }
-  const long top = area[desktop * 4 + 1];
-  const long height = area[desktop * 4 + 3];
-  const long screenHeight = DisplayHeight(c.display, c.screen);
-  const long bottom = std::min(top + height, screenHeight);
-  if (height <= 0 || bottom <= std::max(top, 0L)) return std::nullopt;  // no usable area
-  return static_cast<std::int32_t>(bottom);
-}
-
 unsigned long PixelOf(const Connection& c, tk::Color color) {
   const tk::Color rgb = tk::ResolveColor(color);
   const Visual* v = c.visual;

@@ -88,10 +88,6 @@ int UnexpectedErrors();
 // The resolution the desktop asks fonts and layouts to use: the Xft.dpi resource, else 96.
 double DesktopDpi(Display* display);
 
-// The bottom edge, in pixels, of the area panels leave free (_NET_WORKAREA of the current
-// desktop, kept inside the screen); nothing when no panel has published one.
-std::optional<std::int32_t> WorkAreaBottom(const Connection& c);
-
 // A design colour as a pixel value of the connection's visual.
 unsigned long PixelOf(const Connection& c, tk::Color color);
 // 0xRRGGBB of a pixel value of a TrueColor visual.

@@ -34,6 +34,14 @@ std::optional<tk::Event> X11System::Translate(XEvent& e) {
     XRefreshKeyboardMapping(&e.xmapping);
     return std::nullopt;
   }
+  bool changed = false;
+  if (desktop_->Take(e, changed)) {
+    if (!changed) return std::nullopt;
+    DesktopChanged();
+    tk::Event news;
+    news.type = tk::EventType::WorkAreaChanged;
+    return news;
+  }
   NativeWindow* w = FindX(e.xany.window);
   if (w == nullptr) return std::nullopt;  // a window already destroyed, or not ours
   tk::Event out;

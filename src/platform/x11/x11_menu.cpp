@@ -91,10 +91,10 @@ tk::Scene MenuScene(const MenuLayout& m, int highlighted) {
 }
 
 tk::PixelRect PlaceMenu(const MenuLayout& m, std::int32_t px, std::int32_t py,
-                        std::int32_t screenWidth, std::int32_t screenHeight) {
+                        const tk::PixelRect& area) {
   std::int32_t left = px, top = py;
-  if (left + m.width > screenWidth) left = std::max(0, px - m.width);
-  if (top + m.height > screenHeight) top = std::max(0, py - m.height);
+  if (left + m.width > area.right) left = std::max(area.left, px - m.width);
+  if (top + m.height > area.bottom) top = std::max(area.top, py - m.height);
   return {left, top, left + m.width, top + m.height};
 }
 

@@ -28,8 +28,9 @@ int EntryAt(const MenuLayout& layout, std::int32_t x, std::int32_t y);
 // The next entry that can be picked from `from` going `step` (+1 or -1), wrapping round.
 int NextPickable(const MenuLayout& layout, int from, int step);
 tk::Scene MenuScene(const MenuLayout& layout, int highlighted);
-// Top-left at the pointer; flipped to the pointer's other side where the screen ends.
+// Top-left at the pointer; flipped to the pointer's other side where `area` (the monitor
+// under the pointer) ends, and never past its left or top edge.
 tk::PixelRect PlaceMenu(const MenuLayout& layout, std::int32_t pointerX, std::int32_t pointerY,
-                        std::int32_t screenWidth, std::int32_t screenHeight);
+                        const tk::PixelRect& area);
 
 }  // namespace x11

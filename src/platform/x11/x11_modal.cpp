@@ -63,7 +63,10 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   int px = 0, py = 0, wx = 0, wy = 0;
   unsigned mask = 0;
   XQueryPointer(c_.display, c_.root, &rootReturn, &child, &px, &py, &wx, &wy, &mask);
-  const tk::ScreenMetrics screen = Screen();
+  // Inside the monitor under the pointer; the toolkit's positions start at the primary's corner.
+  const tk::PixelRect& area = desktop_->MonitorAt(px, py);
+  const tk::PixelRect& primary = desktop_->Primary();
+  const tk::PixelRect at = PlaceMenu(layout, px, py, area);
 
   tk::WindowSpec spec;
   spec.caption = "sanpo menu";
@@ -72,7 +75,8 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   XSelectInput(c_.display, xid,
                ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                    LeaveWindowMask | KeyPressMask);
-  SetWindowRect(id, PlaceMenu(layout, px, py, screen.widthPx, screen.heightPx));
+  SetWindowRect(id, {at.left - primary.left, at.top - primary.top, at.right - primary.left,
+                     at.bottom - primary.top});
   int lit = -1;
   Paint(id, MenuScene(layout, lit));
   SetVisible(id, true);
@@ -186,9 +190,10 @@ void X11System::MessageBox(std::string_view text) {
       XEvent e;
       XNextEvent(c_.display, &e);
       if (e.xany.window != xid) {
-        // Modal: other windows are repainted, and their closing is kept for later, but
-        // the mouse and the keys reach only the box.
-        if (auto event = Translate(e); event && event->type == tk::EventType::CloseBox) {
+        // Modal: other windows are repainted, and their closing and the desktop's news are
+        // kept for later, but the mouse and the keys reach only the box.
+        if (auto event = Translate(e); event && (event->type == tk::EventType::CloseBox ||
+                                                 event->type == tk::EventType::WorkAreaChanged)) {
           held_.push_back(*event);
         }
         continue;

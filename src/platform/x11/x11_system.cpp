@@ -27,6 +27,8 @@ unsigned Extent(std::int32_t v) { return static_cast<unsigned>(std::clamp(v, 1, 
 X11System::X11System(Connection connection)
     : c_(std::move(connection)),
       dpi_(DesktopDpi(c_.display)),
+      desktop_(std::make_unique<Desktop>(c_)),
+      placedOn_(desktop_->Primary()),
       fonts_(std::make_unique<Fonts>(c_.display, c_.screen, dpi_)),
       painter_(std::make_unique<Painter>(c_, *fonts_)),
       shapeErrors_(c_.display) {}
@@ -47,6 +49,7 @@ void X11System::CloseConnection() {
   byXid_.clear();
   painter_.reset();
   fonts_.reset();
+  desktop_.reset();
   XCloseDisplay(c_.display);
   c_.display = nullptr;
 }
@@ -66,9 +69,12 @@ NativeWindow* X11System::FindX(::Window xid) {
   return it == windows_.end() ? 0 : it->second.xid;
 }
 
+// The screen the toolkit sees is the primary monitor, as on Windows: positions are
+// relative to its top-left corner, and the walk wraps round at its edges.
 tk::ScreenMetrics X11System::Screen() {
   const auto tpp = static_cast<float>(1440.0 / dpi_);
-  return {DisplayWidth(c_.display, c_.screen), DisplayHeight(c_.display, c_.screen), tpp, tpp};
+  const tk::PixelRect& m = desktop_->Primary();
+  return {m.right - m.left, m.bottom - m.top, tpp, tpp};
 }
 
 int X11System::SystemMetric(int index) {
@@ -76,10 +82,8 @@ int X11System::SystemMetric(int index) {
   switch (index) {
     case winapi::SM_CYCAPTION:
       return caption;
-    case winapi::SM_CYFULLSCREEN: {
-      const std::int32_t bottom = WorkAreaBottom(c_).value_or(DisplayHeight(c_.display, c_.screen));
-      return std::max(0, bottom - caption);
-    }
+    case winapi::SM_CYFULLSCREEN:
+      return std::max(0, desktop_->WorkAreaBottom() - desktop_->Primary().top - caption);
     default:
       return 0;
   }
@@ -139,10 +143,27 @@ void X11System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
   const bool resized = outer.right - outer.left != w->outer.right - w->outer.left ||
                        outer.bottom - outer.top != w->outer.bottom - w->outer.top;
   w->outer = outer;
-  if (w->spec.kind == tk::WindowKind::FixedDialog) SetFixedGeometry(c_, w->xid, outer);
-  XMoveResizeWindow(c_.display, w->xid, Coord(outer.left), Coord(outer.top),
-                    Extent(outer.right - outer.left), Extent(outer.bottom - outer.top));
+  Place(*w);
   if (resized && w->scene) Redraw(*w);
+}
+
+void X11System::Place(NativeWindow& w) {
+  const tk::PixelRect& m = desktop_->Primary();
+  const tk::PixelRect r{w.outer.left + m.left, w.outer.top + m.top, w.outer.right + m.left,
+                        w.outer.bottom + m.top};
+  if (w.spec.kind == tk::WindowKind::FixedDialog) SetFixedGeometry(c_, w.xid, r);
+  XMoveResizeWindow(c_.display, w.xid, Coord(r.left), Coord(r.top), Extent(r.right - r.left),
+                    Extent(r.bottom - r.top));
+}
+
+void X11System::DesktopChanged() {
+  const tk::PixelRect& m = desktop_->Primary();
+  if (m.left != placedOn_.left || m.top != placedOn_.top) {
+    for (auto& [id, w] : windows_) {
+      if (!w.own) Place(w);
+    }
+  }
+  placedOn_ = m;
 }
 
 void X11System::SetVisible(tk::WindowId id, bool visible) {

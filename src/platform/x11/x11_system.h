@@ -16,6 +16,7 @@
 
 #include "platform/window_system.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_painter.h"
 
@@ -24,9 +25,9 @@ namespace x11 {
 struct NativeWindow {
   ::Window xid = 0;
   tk::WindowSpec spec;
-  tk::PixelRect outer;
-  bool own = false;   // a menu or message box of this backend: its events are not reported
-  Pixmap pixmap = 0;  // the persistent image, the window's size
+  tk::PixelRect outer;  // relative to the primary monitor's top-left corner, as the toolkit has it
+  bool own = false;     // a menu or message box of this backend: its events are not reported
+  Pixmap pixmap = 0;    // the persistent image, the window's size
   int pixmapWidth = 0, pixmapHeight = 0;
   XftDraw* draw = nullptr;
   std::optional<tk::Scene> scene;  // the last painted, redrawn when the size changes
@@ -65,18 +66,25 @@ class X11System final : public tk::WindowSystem {
   ::Window XWindowOf(tk::WindowId id) const;
   double Dpi() const { return dpi_; }
   Fonts& FontCache() { return *fonts_; }
+  const Desktop& Monitors() const { return *desktop_; }
 
  private:
   NativeWindow* Find(tk::WindowId id);
   NativeWindow* FindX(::Window xid);
   tk::WindowId Create(const tk::WindowSpec& spec, bool own);
   void Redraw(NativeWindow& w);
+  // Sends the window to its place: the toolkit's rectangle, moved to the primary monitor.
+  void Place(NativeWindow& w);
+  // The desktop changed: our windows follow the primary monitor, the toolkit hears of it.
+  void DesktopChanged();
   // One event as the toolkit sees it; repaints and focus are handled on the way.
   std::optional<tk::Event> Translate(XEvent& e);
   void CloseConnection();
 
   Connection c_;
   double dpi_;
+  std::unique_ptr<Desktop> desktop_;
+  tk::PixelRect placedOn_;  // the primary monitor our windows were placed on
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Painter> painter_;
   std::map<tk::WindowId, NativeWindow> windows_;

@@ -1,0 +1,260 @@
+#include "platform/x11/x11_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace x11 {
+namespace {
+
+// The 32-bit values of a property of `w` of type `type`, or none.
+std::vector<long> Longs(const Connection& c, ::Window w, Atom property, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(c.display, w, property, 0, 4096, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      actual == type && format == 32 && data != nullptr) {
+    const long* values = reinterpret_cast<const long*>(data);  // format 32 comes as longs
+    out.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+tk::PixelRect Intersect(const tk::PixelRect& a, const tk::PixelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+long long Area(const tk::PixelRect& r) {
+  return r.Empty() ? 0 : static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+}
+
+tk::PixelRect RectOf(long x, long y, long w, long h) {
+  return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+          static_cast<std::int32_t>(x + w), static_cast<std::int32_t>(y + h)};
+}
+
+std::size_t CurrentDesktop(const Connection& c) {
+  const std::vector<long> current = Longs(c, c.root, c.atoms.netCurrentDesktop, XA_CARDINAL);
+  return !current.empty() && current[0] >= 0 ? static_cast<std::size_t>(current[0]) : 0;
+}
+
+// The bottom of the window manager's own area for the monitor, from the one of its
+// per-monitor areas that covers most of it.
+std::optional<std::int32_t> FromGtkWorkAreas(const Connection& c, const tk::PixelRect& monitor,
+                                             std::size_t desktop) {
+  const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
+  const Atom atom = XInternAtom(c.display, name.c_str(), True);
+  if (atom == None) return std::nullopt;
+  const std::vector<long> areas = Longs(c, c.root, atom, XA_CARDINAL);
+  long long best = 0;
+  std::optional<std::int32_t> bottom;
+  for (std::size_t i = 0; i + 4 <= areas.size(); i += 4) {
+    const tk::PixelRect r = RectOf(areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
+    const long long overlap = Area(Intersect(r, monitor));
+    if (overlap > best) best = overlap, bottom = std::min(r.bottom, monitor.bottom);
+  }
+  return bottom;
+}
+
+// The monitor's bottom less the panels' struts along it; nothing without a client list.
+std::optional<std::int32_t> FromStruts(const Connection& c, const tk::PixelRect& monitor,
+                                       std::int32_t rootHeight, std::vector<::Window>* panels) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom clientList = XInternAtom(c.display, "_NET_CLIENT_LIST", False);
+  if (XGetWindowProperty(c.display, c.root, clientList, 0, 65536, False, XA_WINDOW, &type, &format,
+                         &count, &after, &data) != Success ||
+      type != XA_WINDOW || format != 32) {
+    if (data != nullptr) XFree(data);
+    return std::nullopt;
+  }
+  const std::vector<::Window> clients(reinterpret_cast<const ::Window*>(data),
+                                      reinterpret_cast<const ::Window*>(data) + count);
+  XFree(data);
+
+  const Atom partial = XInternAtom(c.display, "_NET_WM_STRUT_PARTIAL", False);
+  const Atom plain = XInternAtom(c.display, "_NET_WM_STRUT", False);
+  std::int32_t bottom = monitor.bottom;
+  ErrorTrap gone(c.display);  // a client may go away while we read it
+  for (const ::Window w : clients) {
+    // left, right, top, bottom, then the start and end of each edge's span.
+    std::vector<long> strut = Longs(c, w, partial, XA_CARDINAL);
+    long from = monitor.left, to = monitor.right - 1;
+    if (strut.size() >= 12) {
+      from = strut[10], to = strut[11];
+    } else {
+      strut = Longs(c, w, plain, XA_CARDINAL);
+      if (strut.size() < 4) continue;
+    }
+    if (panels != nullptr) panels->push_back(w);
+    if (strut[3] <= 0 || to < monitor.left || from >= monitor.right) continue;
+    const long line = rootHeight - strut[3];
+    if (line > monitor.top && line < bottom) bottom = static_cast<std::int32_t>(line);
+  }
+  return bottom;
+}
+
+std::optional<std::int32_t> FromNetWorkArea(const Connection& c, const tk::PixelRect& monitor,
+                                            std::size_t desktop) {
+  const std::vector<long> areas = Longs(c, c.root, c.atoms.netWorkarea, XA_CARDINAL);
+  if (areas.size() < 4) return std::nullopt;
+  if (desktop * 4 + 4 > areas.size()) desktop = 0;
+  const std::size_t i = desktop * 4;
+  const tk::PixelRect inside =
+      Intersect(RectOf(areas[i], areas[i + 1], areas[i + 2], areas[i + 3]), monitor);
+  if (inside.Empty()) return std::nullopt;  // no usable area
+  return inside.bottom;
+}
+
+}  // namespace
+
+std::vector<tk::PixelRect> ReadMonitors(const Connection& c, const MonitorSources& sources,
+                                        std::int32_t rootWidth, std::int32_t rootHeight) {
+  const tk::PixelRect root{0, 0, rootWidth, rootHeight};
+  std::vector<tk::PixelRect> out;
+  auto add = [&](const tk::PixelRect& r, bool primary) {
+    const tk::PixelRect inside = Intersect(r, root);
+    if (inside.Empty()) return;
+    out.insert(primary ? out.begin() : out.end(), inside);
+  };
+  if (sources.randrMonitors) {
+    int n = 0;
+    XRRMonitorInfo* m = XRRGetMonitors(c.display, c.root, True, &n);
+    bool primarySeen = false;
+    for (int i = 0; i < n; ++i) {
+      const bool primary = m[i].primary != 0 && !primarySeen;
+      primarySeen = primarySeen || primary;
+      add(RectOf(m[i].x, m[i].y, m[i].width, m[i].height), primary);
+    }
+    if (m != nullptr) XRRFreeMonitors(m);
+  }
+  if (out.empty() && sources.xinerama && XineramaIsActive(c.display)) {
+    int n = 0;
+    XineramaScreenInfo* s = XineramaQueryScreens(c.display, &n);
+    for (int i = 0; i < n; ++i) add(RectOf(s[i].x_org, s[i].y_org, s[i].width, s[i].height), false);
+    if (s != nullptr) XFree(s);
+  }
+  if (out.empty()) out.push_back(root);
+  return out;
+}
+
+std::int32_t ReadWorkAreaBottom(const Connection& c, const tk::PixelRect& monitor,
+                                std::int32_t rootHeight, std::vector<::Window>* panels) {
+  const std::size_t desktop = CurrentDesktop(c);
+  if (auto b = FromGtkWorkAreas(c, monitor, desktop)) return *b;
+  if (auto b = FromStruts(c, monitor, rootHeight, panels)) return *b;
+  if (auto b = FromNetWorkArea(c, monitor, desktop)) return *b;
+  return monitor.bottom;
+}
+
+Desktop::Desktop(const Connection& c)
+    : c_(c),
+      clientList_(XInternAtom(c.display, "_NET_CLIENT_LIST", False)),
+      strut_(XInternAtom(c.display, "_NET_WM_STRUT", False)),
+      strutPartial_(XInternAtom(c.display, "_NET_WM_STRUT_PARTIAL", False)),
+      rootWidth_(DisplayWidth(c.display, c.screen)),
+      rootHeight_(DisplayHeight(c.display, c.screen)) {
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (XRRQueryExtension(c.display, &eventBase, &errorBase) &&
+      XRRQueryVersion(c.display, &major, &minor)) {
+    randrEventBase_ = eventBase;
+    sources_.randrMonitors = major > 1 || (major == 1 && minor >= 5);
+    XRRSelectInput(c.display, c.root, RRScreenChangeNotifyMask);
+  }
+  sources_.xinerama = XineramaQueryExtension(c.display, &eventBase, &errorBase);
+  // The root's own size and, on a RandR server, a monitor set by a client come as its
+  // configure events; the panels' areas as its properties.
+  XWindowAttributes a{};
+  XGetWindowAttributes(c.display, c.root, &a);
+  XSelectInput(c.display, c.root, a.your_event_mask | StructureNotifyMask | PropertyChangeMask);
+  Read();
+}
+
+const tk::PixelRect& Desktop::MonitorAt(std::int32_t x, std::int32_t y) const {
+  for (const tk::PixelRect& m : monitors_) {
+    if (m.Contains(x, y)) return m;
+  }
+  return Primary();
+}
+
+void Desktop::Read() {
+  monitors_ = ReadMonitors(c_, sources_, rootWidth_, rootHeight_);
+  std::vector<::Window> panels;
+  workBottom_ = ReadWorkAreaBottom(c_, Primary(), rootHeight_, &panels);
+  Watch(panels);
+}
+
+void Desktop::Watch(const std::vector<::Window>& panels) {
+  if (panels == panels_) return;
+  ErrorTrap gone(c_.display);  // a panel may have gone already
+  for (const ::Window w : panels_) {
+    if (std::find(panels.begin(), panels.end(), w) == panels.end()) {
+      XSelectInput(c_.display, w, NoEventMask);
+    }
+  }
+  for (const ::Window w : panels)
+    XSelectInput(c_.display, w, PropertyChangeMask | StructureNotifyMask);
+  panels_ = panels;
+}
+
+bool Desktop::AboutWorkArea(Atom property) const {
+  if (property == clientList_) return true;
+  char* name = XGetAtomName(c_.display, property);
+  if (name == nullptr) return false;
+  const bool about = std::strcmp(name, "_NET_WORKAREA") == 0 ||
+                     std::strcmp(name, "_NET_CURRENT_DESKTOP") == 0 ||
+                     std::strncmp(name, "_GTK_WORKAREAS_D", 16) == 0;
+  XFree(name);
+  return about;
+}
+
+bool Desktop::Take(XEvent& e, bool& changed) {
+  const ::Window w = e.xany.window;
+  bool reread = false;
+  if (randrEventBase_ >= 0 && e.type == randrEventBase_ + RRScreenChangeNotify) {
+    XRRUpdateConfiguration(&e);  // Xlib's own idea of the screen's size follows
+    const auto& s = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(e);
+    rootWidth_ = s.width, rootHeight_ = s.height;
+    reread = true;
+  } else if (w == c_.root) {
+    if (e.type == ConfigureNotify) {
+      XRRUpdateConfiguration(&e);
+      rootWidth_ = e.xconfigure.width, rootHeight_ = e.xconfigure.height;
+      reread = true;
+    } else if (e.type == PropertyNotify) {
+      reread = AboutWorkArea(e.xproperty.atom);
+    } else {
+      return false;
+    }
+  } else if (std::find(panels_.begin(), panels_.end(), w) != panels_.end()) {
+    if (e.type == PropertyNotify) {
+      reread = e.xproperty.atom == strut_ || e.xproperty.atom == strutPartial_;
+    } else {
+      reread = e.type == MapNotify || e.type == UnmapNotify || e.type == DestroyNotify ||
+               e.type == ConfigureNotify;
+    }
+  } else {
+    return false;
+  }
+  if (reread) {
+    const tk::PixelRect primary = Primary();
+    const std::int32_t bottom = workBottom_;
+    Read();
+    changed = changed || !(Primary() == primary) || workBottom_ != bottom;
+  }
+  return true;
+}
+
+}  // namespace x11

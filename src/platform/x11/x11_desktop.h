@@ -1,0 +1,67 @@
+// What the program learns of the desktop it runs on: the screen's size, its monitors and
+// the primary one, and where the panels leave room on it. Read at start and read again
+// whenever the root window or a panel tells of a change. All in root-window pixels.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/region.h"
+#include "platform/x11/x11_connection.h"
+
+namespace x11 {
+
+// The extensions that know of monitors.
+struct MonitorSources {
+  bool randrMonitors = false;  // RandR 1.5 or newer
+  bool xinerama = false;
+};
+
+// The monitors, the primary one first: RandR's list (its primary, else its first),
+// else Xinerama's screens, else the whole root window. Each is kept inside the root.
+std::vector<tk::PixelRect> ReadMonitors(const Connection& c, const MonitorSources& sources,
+                                        std::int32_t rootWidth, std::int32_t rootHeight);
+
+// The bottom edge of the area panels leave free on `monitor`: the window manager's own
+// area for that monitor (_GTK_WORKAREAS_D<desktop>) where it publishes one; else the
+// monitor's bottom less what the panels of _NET_CLIENT_LIST reserve along it
+// (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT, where their columns meet the monitor's);
+// else _NET_WORKAREA kept inside the monitor; else the monitor's bottom. The windows
+// whose struts were read go into `panels`, so that their changes can be watched.
+std::int32_t ReadWorkAreaBottom(const Connection& c, const tk::PixelRect& monitor,
+                                std::int32_t rootHeight, std::vector<::Window>* panels);
+
+// The desktop as it is now, kept up to date from the events it is sent.
+class Desktop {
+ public:
+  // Reads everything and asks the root window for the events that tell of changes.
+  explicit Desktop(const Connection& c);
+
+  const tk::PixelRect& Primary() const { return monitors_.front(); }
+  // The monitor that holds the point, else the primary one.
+  const tk::PixelRect& MonitorAt(std::int32_t x, std::int32_t y) const;
+  // The bottom edge of the free area on the primary monitor.
+  std::int32_t WorkAreaBottom() const { return workBottom_; }
+
+  // Whether `e` tells of the desktop (then it is taken here); `changed` becomes true when
+  // the primary monitor or its free area is no longer what it was.
+  bool Take(XEvent& e, bool& changed);
+
+ private:
+  void Read();
+  void Watch(const std::vector<::Window>& panels);
+  bool AboutWorkArea(Atom property) const;
+
+  const Connection& c_;
+  MonitorSources sources_;
+  int randrEventBase_ = -1;
+  Atom clientList_, strut_, strutPartial_;
+  std::int32_t rootWidth_, rootHeight_;
+  std::vector<tk::PixelRect> monitors_;
+  std::int32_t workBottom_ = 0;
+  std::vector<::Window> panels_;  // watched for their struts, mapping and end
+};
+
+}  // namespace x11
