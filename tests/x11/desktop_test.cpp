@@ -138,7 +138,9 @@ class FakeDesktop {
 
 class WorkAreaTest : public WindowTest, public ::testing::WithParamInterface<WorkAreaCase> {
  protected:
-  int Bottom() { return sys->SystemMetric(winapi::SM_CYFULLSCREEN) + sys->SystemMetric(winapi::SM_CYCAPTION); }
+  int Bottom() {
+    return sys->SystemMetric(winapi::SM_CYFULLSCREEN) + sys->SystemMetric(winapi::SM_CYCAPTION);
+  }
   static bool Announced(const std::vector<tk::Event>& events) {
     for (const tk::Event& e : events) {
       if (e.type == tk::EventType::WorkAreaChanged) return true;
@@ -159,7 +161,8 @@ TEST_P(WorkAreaTest, CaptionAndFullScreenHeightAddUpToTheWorkAreasBottom) {
   EXPECT_EQ(Announced(events), c.bottom != 768) << "the toolkit hears of a change, only then";
   // A program started now reads the same.
   x11::X11System fresh(x11::OpenConnectionOrExit());
-  EXPECT_EQ(fresh.SystemMetric(winapi::SM_CYFULLSCREEN) + fresh.SystemMetric(winapi::SM_CYCAPTION), c.bottom);
+  EXPECT_EQ(fresh.SystemMetric(winapi::SM_CYFULLSCREEN) + fresh.SystemMetric(winapi::SM_CYCAPTION),
+            c.bottom);
 }
 
 // left, right, top, bottom, left_start_y, left_end_y, right_start_y, right_end_y,
