@@ -26,6 +26,8 @@ class WalkTest : public ProgramTest, public ::testing::WithParamInterface<WalkCa
 TEST_P(WalkTest, EachTickShowsTheChosenFrameStandingOnTheBaseline) {
   const WalkCase& c = GetParam();
   if (!c.workArea.empty()) eye.SetRootCardinals("_NET_WORKAREA", c.workArea);
+  Flush();
+  tk::DoEvents();  // the program hears of the panels through its event pump
   StartUp(Walker(c.figureB, c.walkingLeft, 0.3f));
   const ::Window w = X(*frmWalker);
   ASSERT_TRUE(eye.IsShown(w));
