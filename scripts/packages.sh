@@ -3,8 +3,10 @@ SANPO_PACKAGES=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev valgrind libbenchmark-dev libpng-dev libgif-dev
   libx11-dev libxext-dev libxft-dev libfontconfig-dev libxtst-dev libxres-dev
+  libxrandr-dev libxinerama-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils x11-xserver-utils
+  openbox tint2 xfwm4 xfce4-panel xfconf dbus-daemon picom xcompmgr
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
 )
 
