@@ -24,7 +24,7 @@ win32_prefix
 # tests with the toolkit's own region calls standing in for Windows' (the simulated
 # desktop must see every shaping). Tests are listed when they run, not at build time.
 common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$win32_toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  -DSANPO_TOOLS=OFF -DGTest_DIR="$gtest_dir" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST)
+  -DSANPO_WERROR=ON -DSANPO_TOOLS=OFF -DGTest_DIR="$gtest_dir" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST)
 win32_step cmake -S . -B "$win32_out/native" "${common[@]}"
 win32_step cmake -S . -B "$win32_out/simulated" "${common[@]}" -DSANPO_SIMULATED_WIN_API=ON
 win32_step ninja -C "$win32_out/native" -j "$jobs" sanpo sanpo_win32_tests

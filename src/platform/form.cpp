@@ -193,8 +193,8 @@ Scene Form::BuildScene() const {
   s.back = backColor_;
   s.picture = picture_;
   s.texts = printed_;
-  auto rect = [this](const ControlRect& p) {
-    const ScreenMetrics m = System().Screen();
+  const ScreenMetrics m = System().Screen();
+  auto rect = [&m](const ControlRect& p) {
     return ToPixels({p.Left, p.Top, p.Width, p.Height}, m.twipsPerPixelX, m.twipsPerPixelY);
   };
   for (const Image* i : images_) s.images.push_back({rect(i->Design().Place), i->Design().Picture});

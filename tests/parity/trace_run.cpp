@@ -99,7 +99,14 @@ class RunTracer {
     out_.push_back(start.str());
   }
 
-  std::string At() const { return "t" + std::to_string(tick_) + " "; }
+  // Appended rather than prefixed: GCC 12 at -O3 misreads a literal + temporary string as
+  // an overlapping copy (-Wrestrict).
+  std::string At() const {
+    std::string at = "t";
+    at += std::to_string(tick_);
+    at += ' ';
+    return at;
+  }
 
   std::string NameOf(tk::WindowId id) const {
     const std::pair<tk::FormInstanceBase*, const char*> forms[] = {
