@@ -1,20 +1,33 @@
-# The Debian packages the build, the tests and the demos need; sourced by ./run and ./test.
-SANPO_PACKAGES=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev valgrind libbenchmark-dev libpng-dev libgif-dev
-  libx11-dev libxext-dev libxft-dev libfontconfig-dev libxtst-dev libxres-dev
-  libxrandr-dev libxinerama-dev
+# The Debian packages sanpo needs; sourced by ./run and ./test.
+
+# Building sanpo, running it, and the pictures of its demo on a private Xvfb (which are
+# drawn by the X11 test kit, hence GoogleTest and the test extensions).
+SANPO_RUN_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libx11-dev libxext-dev libxft-dev libfontconfig-dev libxrandr-dev libxinerama-dev
+  libpng-dev libgtest-dev libgmock-dev libxtst-dev libxres-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
-  xvfb xauth x11-utils x11-xserver-utils
-  openbox tint2 xfwm4 xfce4-panel xfconf dbus-daemon picom xcompmgr
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+  xvfb x11-utils
 )
 
-# Installs what is missing when run as root; otherwise prints the one line to run and stops.
+# What only the tests add: the second compiler, formatting, sanitizers' runtime, valgrind,
+# the benchmarks' library, the tools' GIF writer, the desktops the X11 tests run on, the
+# Windows build under Wine, and Debian's own tools for the installed files and the package.
+SANPO_TEST_PACKAGES=(
+  clang clang-format libclang-rt-14-dev valgrind libbenchmark-dev libgif-dev
+  xauth x11-xserver-utils
+  openbox tint2 xfwm4 xfce4-panel xfconf dbus-daemon picom xcompmgr
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+  desktop-file-utils man-db lintian dpkg-dev fakeroot file unzip
+)
+
+# Installs those of the given packages that are missing when run as root; otherwise prints
+# the one line to run and stops.
+#   sanpo_install_packages PACKAGE...
 sanpo_install_packages() {
   local missing=()
   local p
-  for p in "${SANPO_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -23,8 +36,15 @@ sanpo_install_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    local log
+    log=$(mktemp)
+    if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+      >"$log" 2>&1; then
+      tail -n 40 "$log" >&2
+      rm -f "$log"
+      exit 1
+    fi
+    rm -f "$log"
   else
     echo "sanpo needs these packages; run:"
     echo "  sudo apt-get install -y ${missing[*]}"
