@@ -15,11 +15,18 @@ std::vector<std::string> calls;
 
 class FrmProbe final : public tk::Form {
  public:
-  FrmProbe() : tk::Form(Design()), Timer1(*this, 100, true, [] { calls.push_back("timer"); }) {
+  FrmProbe()
+      : tk::Form(Design()),
+        Timer1(*this, 100, true, [] { calls.push_back("timer"); }),
+        Timer2(*this, 30, false, nullptr) {
     calls.push_back("built");
   }
   tk::Timer Timer1;
+  tk::Timer Timer2;  // no handler, like the walker's own timer
   void Form_Load() override;
+  void Form_MouseDown(std::int16_t, std::int16_t, float, float) override {
+    calls.push_back("press");
+  }
   static tk::FormDesign Design() {
     tk::FormDesign d;
     d.BorderStyle = 0;
@@ -111,6 +118,53 @@ TEST_F(ToolkitTest, SwitchingOnARunningTimerDoesNotRestartIt) {
   Sleep(99);
   tk::DoEvents();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "timer"), 1) << "a started timer counts afresh";
+}
+
+TEST_F(ToolkitTest, AWaitForAnEventEndsAtTheFirstInputOrDueTimerAndIsOneTurnWithoutTimers) {
+  struct Case {
+    const char* what;
+    bool timer;          // Timer1 (100 ms, a handler) running
+    bool quietTimer;     // Timer2 (30 ms, no handler) running
+    std::int64_t press;  // ms after the start when the form is pressed, or -1
+    std::uint64_t ends;  // ms after the start when the wait returns
+    const char* dispatched;
+  };
+  const Case cases[] = {
+      {"the timer", true, false, -1, 100, "timer"},
+      {"an input before the timer", true, false, 40, 40, "press"},
+      {"an input at the timer's time", true, false, 100, 100, "press timer"},
+      {"no timer: one turn", false, false, -1, 1, ""},
+      {"no timer and an input later: still one turn", false, false, 40, 1, ""},
+      {"a timer without a handler wakes nothing", true, true, -1, 100, "timer"},
+      {"only a timer without a handler: one turn", false, true, -1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    headless::HeadlessSystem& d = harness::FreshDesktop();
+    frmProbe->Show();
+    frmProbe->Timer1.Enabled(c.timer);
+    frmProbe->Timer2.Enabled(c.quietTimer);
+    const std::uint64_t start = d.Now();
+    const headless::Window* w = d.Find(frmProbe->Window());
+    if (c.press >= 0) {
+      d.ScheduleMouseDown(start + static_cast<std::uint64_t>(c.press), w->outer.left + 2,
+                          w->outer.top + 2, 1);
+    }
+    calls.clear();
+    tk::WaitForEvent(1);
+    EXPECT_EQ(d.Now() - start, c.ends) << c.what;
+    tk::DoEvents();
+    std::string got;
+    for (const std::string& call : calls) got += (got.empty() ? "" : " ") + call;
+    EXPECT_EQ(got, c.dispatched) << c.what << ": the pump right after dispatches it";
+  }
+}
+
+TEST_F(ToolkitTest, AWaitForAnEventWithATimerAlreadyDueReturnsAtOnce) {
+  frmProbe->Show();
+  Sleep(150);
+  const std::uint64_t before = desktop.Now();
+  tk::WaitForEvent(1);
+  EXPECT_EQ(desktop.Now(), before);
 }
 
 TEST_F(ToolkitTest, RandomNumbersAreWholeFractionsOfTwoToTheTwentyFourBelowOne) {

@@ -141,6 +141,45 @@ TEST_F(WalkStepTest, TimersKeepFiringWhileTheMenuIsOpen) {
   EXPECT_EQ(desktop.Menus()[0].captions, (std::vector<std::string>{"バージョン情報", "-", "終了"}));
 }
 
+TEST_F(WalkStepTest, TheBalloonWaitServesEachPressAtOnceAndEndsWhenTheHideTimerIsDue) {
+  struct Case {
+    const char* what;
+    std::int64_t press;  // ms into the balloon when the walker is right-pressed, or -1
+    std::uint32_t hold;  // how long the menu stays open
+    std::uint64_t ends;  // ms into the balloon when the step returns
+  };
+  const Case cases[] = {
+      {"no input", -1, 0, 2000},
+      {"a menu dismissed at once", 700, 0, 2000},
+      {"a menu open across the hide time", 1500, 1000, 2500},
+      {"a press a millisecond before the hide", 1999, 0, 2000},
+  };
+  for (const Case& c : cases) {
+    headless::HeadlessSystem& d = harness::FreshDesktop();
+    FrmWalker& w = Walker({6, false});
+    w.Left(1000);
+    const auto* win = d.Find(w.Window());
+    const std::uint64_t start = d.Now();
+    if (c.press >= 0) {
+      d.ScheduleMouseDown(start + static_cast<std::uint64_t>(c.press), win->outer.left + 15,
+                          win->outer.bottom - 2, 2);
+      d.ScriptMenu(-1, c.hold);
+    }
+    const std::uint64_t sleeps = d.SleepCalls(), waits = d.Waits();
+    tk::testing::ScriptRandom({kSpeak, 0.0f});
+    mod_Sub::WalkStep();
+    EXPECT_EQ(d.Now() - start, c.ends) << c.what;
+    EXPECT_FALSE(frmC->Visible()) << c.what;
+    if (c.press >= 0) {
+      ASSERT_EQ(d.Menus().size(), 1u) << c.what;
+      EXPECT_EQ(d.Menus()[0].openedAt - start, static_cast<std::uint64_t>(c.press))
+          << c.what << ": the press is served the moment it comes";
+    }
+    EXPECT_EQ(d.SleepCalls(), sleeps) << c.what << ": no sleeping turns while a timer runs";
+    EXPECT_LE(d.Waits() - waits, 3u) << c.what << ": one wait per input or timer, no spinning";
+  }
+}
+
 TEST_F(WalkStepTest, TheQuitCommandEndsTheProgramWhileABalloonIsShown) {
   FrmWalker& w = Walker({6, false});
   w.Left(1000);

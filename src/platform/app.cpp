@@ -70,6 +70,15 @@ void FireDueTimers() {
   }
 }
 
+std::uint64_t NextTimerDue() {
+  std::uint64_t due = kNoDeadline;
+  for (const Timer* t : State().timers) {
+    // A timer without a handler changes nothing when it fires: no reason to wake for it.
+    if (t->Enabled() && t->Interval() > 0 && t->HasHandler()) due = std::min(due, t->DueAt());
+  }
+  return due;
+}
+
 void PaintDirtyForms() {
   const std::vector<Form*> dirty = State().dirty;
   for (Form* f : dirty) f->PaintIfDirty();
@@ -146,6 +155,16 @@ bool TakeWorkAreaChange() {
   const bool changed = detail::State().workAreaChanged;
   detail::State().workAreaChanged = false;
   return changed;
+}
+
+void WaitForEvent(std::uint32_t turnMs) {
+  detail::PaintDirtyForms();
+  const std::uint64_t due = detail::NextTimerDue();
+  if (due == kNoDeadline) {
+    System().Sleep(turnMs);  // nothing would ever come due: a plain turn
+  } else {
+    System().WaitForInput(due);
+  }
 }
 
 void MsgBox(std::string_view text) {

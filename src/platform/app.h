@@ -27,6 +27,12 @@ void DoEvents();
 // panel came, went or changed size, or the screen did); false again until the next change.
 bool TakeWorkAreaChange();
 
+// The sleep of a wait that only a handler can end, like the balloon's: while a timer runs,
+// blocks until input arrives or the next timer is due, whichever is first, so that the
+// DoEvents after it dispatches either at once and a quiet wait costs nothing; while none
+// runs, sleeps `turnMs` milliseconds.
+void WaitForEvent(std::uint32_t turnMs);
+
 // Modal, one OK button, no title of its own.
 void MsgBox(std::string_view text);
 

@@ -29,6 +29,7 @@ class Timer {
   void Interval(std::uint32_t ms);  // restarts the count
   // Toolkit internals.
   std::uint64_t DueAt() const { return dueAt_; }
+  bool HasHandler() const { return static_cast<bool>(onTimer_); }
   bool Due(std::uint64_t now) const { return enabled_ && interval_ > 0 && now >= dueAt_; }
   void Fire(std::uint64_t now);
 

@@ -159,7 +159,10 @@ void Form::PopupMenu(Menu& menu) {
   std::vector<MenuEntry> entries;
   for (const Menu* m : menu.Entries()) entries.push_back({m->Caption(), m->IsSeparator()});
   detail::PaintDirtyForms();
-  const int pick = System().PopupMenu(window_, entries, [] { detail::FireDueTimers(); });
+  const int pick = System().PopupMenu(window_, entries, [] {
+    detail::FireDueTimers();
+    return detail::NextTimerDue();
+  });
   if (pick >= 0 && static_cast<std::size_t>(pick) < menu.Entries().size()) {
     Menu* chosen = menu.Entries()[static_cast<std::size_t>(pick)];
     if (!chosen->IsSeparator()) chosen->Click();

@@ -29,6 +29,8 @@ struct ToolkitState {
 
 ToolkitState& State();
 void FireDueTimers();
+// When the next timer with a handler comes due; kNoDeadline while none runs.
+std::uint64_t NextTimerDue();
 void PaintDirtyForms();
 void FreeGraveyard();
 void ForgetWindowRegion(WindowId id);

@@ -60,6 +60,9 @@ struct Event {
   int control = 0;
 };
 
+// A deadline on the clock of Milliseconds(): none, wait for input alone.
+inline constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+
 struct MenuEntry {
   std::string caption;
   bool separator = false;
@@ -91,17 +94,24 @@ class WindowSystem {
   virtual float TextHeightPx(const FontSpec& font) = 0;
 
   virtual void Sleep(std::uint32_t ms) = 0;
+  // Sends what was asked so far, then blocks until input for the program arrives or the
+  // clock reaches `deadline`, whichever is first; returns at once when input is already
+  // waiting or the deadline has passed.
+  virtual void WaitForInput(std::uint64_t deadline) = 0;
   virtual std::uint64_t Milliseconds() = 0;  // monotonic
   virtual std::int32_t SecondsOfDay() = 0;   // local time of day, 0 to 86399
 
   // Appends the events that are waiting, without blocking.
   virtual void PollEvents(std::vector<Event>& out) = 0;
   // Shows the entries at the pointer and waits for a pick (its index) or a dismissal (-1).
-  // While it waits it calls `whileOpen` often (every few milliseconds), which fires the
-  // timers that have come due.
+  // While it waits it calls `whileOpen`, which fires the timers that have come due and
+  // gives the time by which it wants to be called again: once as the menu opens, then at
+  // the latest when that time has come (more often does no harm).
+  using MenuTurn = std::function<std::uint64_t()>;
   virtual int PopupMenu(WindowId owner, const std::vector<MenuEntry>& entries,
-                        const std::function<void()>& whileOpen) = 0;
-  // Modal: one OK button, no title of the program's own; returns when closed.
+                        const MenuTurn& whileOpen) = 0;
+  // Modal: one OK button, no title of the program's own; returns when closed. It blocks
+  // on the window system while it waits; no timer fires.
   virtual void MessageBox(std::string_view text) = 0;
 
   // A simulated desktop may refuse to build regions, to exercise the failure path.

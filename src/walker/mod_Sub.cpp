@@ -102,9 +102,10 @@ void WalkStep() {
   }
   mod_RGN_pop::ShowBalloon(text, x, y, side);
 
-  // The walker stands still until the balloon's hide timer lets it go.
+  // The walker stands still until the balloon's hide timer lets it go. Each turn waits
+  // for the first input or due timer, which the pump then dispatches at once.
   while (!frmWalker->timerEnabled) {
-    Sleep(1);
+    tk::WaitForEvent(1);
     tk::DoEvents();
   }
 }

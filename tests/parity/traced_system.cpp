@@ -1,10 +1,14 @@
 #include "traced_system.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/headless/headless_system.h"
 
 namespace parity {
+namespace {
+constexpr std::uint64_t kUserTurnMs = 4;
+}  // namespace
 
 TracedSystem::TracedSystem(std::unique_ptr<tk::WindowSystem> real, int clockScale)
     : real_(std::move(real)), clockScale_(clockScale), clockStart_(real_->Milliseconds()) {}
@@ -25,6 +29,17 @@ std::uint64_t TracedSystem::Milliseconds() {
   return clockStart_ + (now - clockStart_) * static_cast<std::uint64_t>(clockScale_);
 }
 
+// A deadline of the program's clock, on the real one: the first real millisecond at
+// which the program's clock has reached it.
+std::uint64_t TracedSystem::RealTime(std::uint64_t deadline) const {
+  if (deadline == tk::kNoDeadline) return deadline;
+  if (deadline <= clockStart_) return clockStart_;
+  const auto scale = static_cast<std::uint64_t>(clockScale_);
+  return clockStart_ + (deadline - clockStart_ + scale - 1) / scale;
+}
+
+void TracedSystem::WaitForInput(std::uint64_t deadline) { real_->WaitForInput(RealTime(deadline)); }
+
 void TracedSystem::PollEvents(std::vector<tk::Event>& out) {
   const std::size_t before = out.size();
   real_->PollEvents(out);
@@ -34,10 +49,13 @@ void TracedSystem::PollEvents(std::vector<tk::Event>& out) {
 }
 
 int TracedSystem::PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
-                            const std::function<void()>& whileOpen) {
+                            const MenuTurn& whileOpen) {
   const int answer = real_->PopupMenu(owner, entries, [&] {
-    if (whileMenuOpen) whileMenuOpen();
-    whileOpen();
+    const std::uint64_t due = RealTime(whileOpen());
+    if (!whileMenuOpen) return due;
+    whileMenuOpen();
+    // A desktop that plays the user wants turns of its own, timers or not.
+    return std::min(due, real_->Milliseconds() + kUserTurnMs);
   });
   if (onMenu) onMenu(entries, answer);
   return answer;

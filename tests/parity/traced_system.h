@@ -56,16 +56,19 @@ class TracedSystem final : public tk::WindowSystem {
   float TextWidthPx(const tk::FontSpec& font, std::string_view utf8) override;
   float TextHeightPx(const tk::FontSpec& font) override;
   void Sleep(std::uint32_t ms) override { real_->Sleep(ms); }
+  void WaitForInput(std::uint64_t deadline) override;
   std::uint64_t Milliseconds() override;
   std::int32_t SecondsOfDay() override { return real_->SecondsOfDay(); }
   void PollEvents(std::vector<tk::Event>& out) override;
   int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
-                const std::function<void()>& whileOpen) override;
+                const MenuTurn& whileOpen) override;
   void MessageBox(std::string_view text) override { real_->MessageBox(text); }
   bool RegionBuildRefused() override { return real_->RegionBuildRefused(); }
   [[noreturn]] void Exit(int status) override;
 
  private:
+  std::uint64_t RealTime(std::uint64_t deadline) const;
+
   std::unique_ptr<tk::WindowSystem> real_;
   int clockScale_;
   std::uint64_t clockStart_;

@@ -5,7 +5,13 @@
 
 #include <X11/extensions/shape.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "child_process.h"
 
 namespace {
 
@@ -116,6 +122,49 @@ TEST_F(ProgramTest, ASpeakingStepHoldsTheWalkerUntilTheBalloonHasGone) {
   EXPECT_FLOAT_EQ(frmWalker->Left(), left + 4);
   for (::Window w : {X(*frmL), X(*frmC), X(*frmR)}) EXPECT_FALSE(eye.IsShown(w));
   EXPECT_TRUE(eye.IsShown(X(*frmWalker)));
+}
+
+// This thread's voluntary context switches so far: one for each time it blocked.
+long BlockedSoFar() {
+  std::ifstream status("/proc/thread-self/status");
+  std::string key;
+  long value = -1;
+  while (status >> key) {
+    if (key == "voluntary_ctxt_switches:") status >> value;
+  }
+  return value;
+}
+
+TEST_F(ProgramTest, TheBalloonWaitBlocksUntilInputOrItsTimerAndServesAPressAtOnce) {
+  StartUp(Walker(false, false, 0.02f));
+  const tk::PixelRect walker = eye.Rect(X(*frmWalker));
+  // Another client plays the user: a right press on the walker shortly after the balloon
+  // is up, then Esc as soon as the menu shows. It ends with 0 when the menu came quickly:
+  // a wait that slept through input would show it only when the balloon has gone.
+  x11test::Child user = x11test::Child::Fork([walker] {
+    x11test::Observer hand{x11test::TestDisplay()};
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto pressed = std::chrono::steady_clock::now();
+    hand.Click(walker.left + 12, walker.bottom - 3, 3);
+    if (hand.WaitShown("sanpo menu", 3000) == 0) return 2;
+    const auto shown = std::chrono::steady_clock::now() - pressed;
+    hand.Key(XK_Escape);
+    return shown < std::chrono::milliseconds(1000) ? 0 : 1;
+  });
+  const long blockedBefore = BlockedSoFar();
+  const auto begun = std::chrono::steady_clock::now();
+  Tick(3.5f / 400);  // the talk draw that speaks, inside the band
+  const auto held = std::chrono::steady_clock::now() - begun;
+  const long blocked = BlockedSoFar() - blockedBefore;
+  EXPECT_EQ(user.Wait(5000), 0) << "the press was served at once, the menu closed by Esc";
+  EXPECT_GE(held, std::chrono::milliseconds(1900)) << "the two-second balloon was waited out";
+  EXPECT_LT(held, std::chrono::milliseconds(4000));
+  EXPECT_TRUE(frmWalker->timerEnabled);
+  // A wait of 1 ms turns would block some 2,000 times; this one blocks for each input
+  // (the press, the menu's own events) and for the timer.
+  EXPECT_LT(blocked, 200) << "the wait turned without cause";
+  Flush();
+  for (::Window w : {X(*frmL), X(*frmC), X(*frmR)}) EXPECT_FALSE(eye.IsShown(w));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(MenuLayoutTest, TheMenuOpensAtThePointerAndFlipsWhereItsMonitorEnds) {
 }
 
 // A user of the open menu: each turn of the menu's loop runs the next step, once the
-// menu is on screen.
+// menu is on screen; the turns come every few milliseconds.
 class MenuTest : public WindowTest {
  protected:
   using Step = std::function<void(const PixelRect& menu, const x11::MenuLayout& layout)>;
@@ -97,6 +97,7 @@ class MenuTest : public WindowTest {
       } else if (turns > 2000) {
         eye.Key(XK_Escape);  // a test that went wrong must not hang
       }
+      return sys->Milliseconds() + 4;
     });
   }
   static std::pair<int, int> Middle(const PixelRect& menu, const PixelRect& row) {

@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
                       Save(eye, Union(Around(m, 6), Around(walker, 6)), 3, "x11-menu.png");
                       eye.Key(XK_Escape);
                     }
+                    return Sys().Milliseconds() + 4;
                   });
 
   frmWalker->mver_Click();

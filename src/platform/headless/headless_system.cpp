@@ -182,6 +182,16 @@ void HeadlessSystem::Sleep(std::uint32_t ms) {
   Advance(ms);
 }
 
+void HeadlessSystem::WaitForInput(std::uint64_t deadline) {
+  ++waits_;
+  std::uint64_t until = deadline;
+  for (const Scheduled& s : scheduled_) until = std::min(until, s.at);
+  // Nothing scheduled and no deadline: a real desktop would wait for ever; this one, whose
+  // input is all scripted, would only hang its test.
+  if (until == tk::kNoDeadline || until <= now_) return;
+  Advance(until - now_);
+}
+
 std::int32_t HeadlessSystem::SecondsOfDay() {
   return static_cast<std::int32_t>((config_.secondsOfDay + now_ / 1000) % 86400);
 }
@@ -234,7 +244,7 @@ void HeadlessSystem::PollEvents(std::vector<tk::Event>& out) {
 }
 
 int HeadlessSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
-                              const std::function<void()>& whileOpen) {
+                              const MenuTurn& whileOpen) {
   MenuRecord record;
   record.openedAt = now_;
   for (const tk::MenuEntry& e : entries) record.captions.push_back(e.separator ? "-" : e.caption);
@@ -244,9 +254,13 @@ int HeadlessSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& en
     std::tie(pick, hold) = menuScript_.front();
     menuScript_.pop_front();
   }
-  for (std::uint32_t t = 0; t < hold; ++t) {
-    Advance(1);
-    whileOpen();
+  // The menu waits as a real one does: until its turn asks to be called again, for at
+  // most the scripted hold.
+  const std::uint64_t close = now_ + hold;
+  std::uint64_t due = whileOpen();
+  while (now_ < close) {
+    Advance(std::min(close, std::max(due, now_ + 1)) - now_);
+    due = whileOpen();
   }
   record.pick = pick;
   menus_.push_back(record);

@@ -72,6 +72,7 @@ class HeadlessSystem final : public tk::WindowSystem {
   const std::vector<MenuRecord>& Menus() const { return menus_; }
   std::uint64_t SleptMs() const { return slept_; }
   std::uint64_t SleepCalls() const { return sleepCalls_; }
+  std::uint64_t Waits() const { return waits_; }  // calls of WaitForInput
   std::optional<int> ExitStatus() const { return exitStatus_; }
   // Which window a screen pixel shows (0: the desktop), outlines and stacking respected.
   tk::WindowId WindowAt(std::int32_t x, std::int32_t y) const;
@@ -94,11 +95,13 @@ class HeadlessSystem final : public tk::WindowSystem {
   float TextWidthPx(const tk::FontSpec& font, std::string_view utf8) override;
   float TextHeightPx(const tk::FontSpec& font) override;
   void Sleep(std::uint32_t ms) override;
+  // The clock jumps to the deadline or to the next scheduled input, whichever is first.
+  void WaitForInput(std::uint64_t deadline) override;
   std::uint64_t Milliseconds() override { return now_; }
   std::int32_t SecondsOfDay() override;
   void PollEvents(std::vector<tk::Event>& out) override;
   int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
-                const std::function<void()>& whileOpen) override;
+                const MenuTurn& whileOpen) override;
   void MessageBox(std::string_view text) override;
   bool RegionBuildRefused() override;
   [[noreturn]] void Exit(int status) override;
@@ -117,6 +120,7 @@ class HeadlessSystem final : public tk::WindowSystem {
   std::uint64_t now_ = 0;
   std::uint64_t slept_ = 0;
   std::uint64_t sleepCalls_ = 0;
+  std::uint64_t waits_ = 0;
   tk::WindowId nextId_ = 1;
   std::uint64_t nextStacking_ = 1;
   std::map<tk::WindowId, Window> windows_;

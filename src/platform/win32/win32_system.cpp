@@ -1,5 +1,6 @@
 #include "platform/win32/win32_system.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/app.h"
@@ -19,9 +20,20 @@ constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPCHILDREN;
 constexpr int kButtonIdBase = 100;
 
 // While a pop-up menu is open its modal loop dispatches this timer's messages, and each
-// one lets the toolkit fire the timers that have come due.
+// one lets the toolkit fire the timers that have come due; it is set for the next of them.
 constexpr UINT_PTR kMenuTimer = 1;
-constexpr UINT kMenuTimerMs = 10;
+
+void SetMenuTimer(HWND hwnd, std::uint64_t due) {
+  if (due == tk::kNoDeadline) {
+    KillTimer(hwnd, kMenuTimer);
+    return;
+  }
+  const std::uint64_t now = GetTickCount64();
+  const std::uint64_t wait = due > now ? due - now : 0;
+  SetTimer(hwnd, kMenuTimer,
+           static_cast<UINT>(std::clamp<std::uint64_t>(wait, USER_TIMER_MINIMUM, 0x7FFFFFFF)),
+           nullptr);
+}
 
 // The program's icon in its resources, when the build has put it there.
 constexpr int kIconResource = 1;
@@ -291,6 +303,18 @@ float Win32System::TextHeightPx(const tk::FontSpec& font) {
 
 void Win32System::Sleep(std::uint32_t ms) { ::Sleep(ms); }
 
+void Win32System::WaitForInput(std::uint64_t deadline) {
+  if (!pending_.empty()) return;
+  DWORD timeout = INFINITE;
+  if (deadline != tk::kNoDeadline) {
+    const std::uint64_t now = Milliseconds();
+    if (now >= deadline) return;
+    timeout = static_cast<DWORD>(std::min<std::uint64_t>(deadline - now, INFINITE - 1));
+  }
+  // Any message counts, also one that was already in the queue when the wait began.
+  MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
 std::uint64_t Win32System::Milliseconds() { return GetTickCount64(); }
 
 std::int32_t Win32System::SecondsOfDay() {
@@ -330,7 +354,7 @@ void Win32System::PollEvents(std::vector<tk::Event>& out) {
 }
 
 int Win32System::PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
-                           const std::function<void()>& whileOpen) {
+                           const MenuTurn& whileOpen) {
   const Window* w = Find(owner);
   HWND hwnd = w != nullptr ? w->hwnd : HiddenOwner();
   HMENU menu = CreatePopupMenu();
@@ -349,7 +373,7 @@ int Win32System::PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>&
   // elsewhere.
   SetForegroundWindow(hwnd);
   menuWhileOpen_ = &whileOpen;
-  SetTimer(hwnd, kMenuTimer, kMenuTimerMs, nullptr);
+  SetMenuTimer(hwnd, whileOpen());
   const int chosen = static_cast<int>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x,
       at.y, 0, hwnd, nullptr));
@@ -446,7 +470,8 @@ LRESULT Win32System::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       Record(*w, tk::EventType::CloseBox);
       return 0;
     case WM_TIMER:
-      if (wParam == kMenuTimer && menuWhileOpen_ != nullptr) (*menuWhileOpen_)();
+      if (wParam == kMenuTimer && menuWhileOpen_ != nullptr)
+        SetMenuTimer(hwnd, (*menuWhileOpen_)());
       return 0;
     default:
       break;

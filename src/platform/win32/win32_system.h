@@ -49,11 +49,12 @@ class Win32System final : public tk::WindowSystem {
   float TextWidthPx(const tk::FontSpec& font, std::string_view utf8) override;
   float TextHeightPx(const tk::FontSpec& font) override;
   void Sleep(std::uint32_t ms) override;
+  void WaitForInput(std::uint64_t deadline) override;
   std::uint64_t Milliseconds() override;
   std::int32_t SecondsOfDay() override;
   void PollEvents(std::vector<tk::Event>& out) override;
   int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
-                const std::function<void()>& whileOpen) override;
+                const MenuTurn& whileOpen) override;
   void MessageBox(std::string_view text) override;
   [[noreturn]] void Exit(int status) override;
 
@@ -97,7 +98,7 @@ class Win32System final : public tk::WindowSystem {
   std::map<tk::WindowId, std::unique_ptr<Window>> windows_;
   std::vector<tk::Event> pending_;
   HWND hiddenOwner_ = nullptr;
-  const std::function<void()>* menuWhileOpen_ = nullptr;
+  const MenuTurn* menuWhileOpen_ = nullptr;
 };
 
 // The class name of every form's window, for finding them from outside.

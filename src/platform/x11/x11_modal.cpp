@@ -13,8 +13,7 @@
 namespace x11 {
 namespace {
 
-constexpr long kMenuTurnNs = 4'000'000;  // the menu's loop runs timers this often
-constexpr long kBoxTurnNs = 10'000'000;
+constexpr long kGrabRetryNs = 4'000'000;
 
 void Nap(long ns) {
   timespec t{0, ns};
@@ -33,7 +32,7 @@ bool Grab(Display* d, ::Window w) {
       XGrabKeyboard(d, w, False, GrabModeAsync, GrabModeAsync, CurrentTime);
       return true;
     }
-    Nap(kMenuTurnNs);
+    Nap(kGrabRetryNs);
   }
   return false;
 }
@@ -53,7 +52,7 @@ std::vector<std::string> Lines(std::string_view text) {
 }  // namespace
 
 int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
-                         const std::function<void()>& whileOpen) {
+                         const MenuTurn& whileOpen) {
   const tk::FontSpec font = MenuFont();
   std::vector<float> widths;
   for (const tk::MenuEntry& e : entries) widths.push_back(fonts_->Width(font, e.caption));
@@ -85,13 +84,16 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
 
   int pick = -1;
   bool open = true;
+  std::uint64_t due = whileOpen();
   auto highlight = [&](int entry) {
     if (entry == lit) return;
     lit = entry;
     Paint(id, MenuScene(layout, lit));
   };
   while (open) {
+    bool heard = false;
     while (open && XPending(c_.display) > 0) {
+      heard = true;
       XEvent e;
       XNextEvent(c_.display, &e);
       if (e.xany.window != xid) {
@@ -137,9 +139,9 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
       }
     }
     if (!open) break;
-    whileOpen();  // timers keep firing while the menu waits
-    XFlush(c_.display);
-    Nap(kMenuTurnNs);
+    // Timers keep firing while the menu waits: it wakes for the next one or for input.
+    if (heard || Milliseconds() >= due) due = whileOpen();
+    Block(due);
   }
   XUngrabKeyboard(c_.display, CurrentTime);
   XUngrabPointer(c_.display, CurrentTime);
@@ -221,8 +223,7 @@ void X11System::MessageBox(std::string_view text) {
       }
     }
     if (!open) break;
-    XFlush(c_.display);
-    Nap(kBoxTurnNs);
+    Block(tk::kNoDeadline);
   }
   DestroyWindow(id);
   XFlush(c_.display);

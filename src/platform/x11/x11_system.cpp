@@ -1,6 +1,7 @@
 #include "platform/x11/x11_system.h"
 
 #include <X11/extensions/shape.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -255,6 +256,28 @@ void X11System::Sleep(std::uint32_t ms) {
   XFlush(c_.display);  // what the tick changed goes out before the wait
   timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void X11System::WaitForInput(std::uint64_t deadline) {
+  if (held_.empty()) Block(deadline);
+}
+
+void X11System::Block(std::uint64_t deadline) {
+  // Sends what is buffered and reads what the server has sent; events read earlier, by a
+  // reply's wait, count as well.
+  if (XEventsQueued(c_.display, QueuedAfterFlush) > 0) return;
+  pollfd connection{ConnectionNumber(c_.display), POLLIN, 0};
+  for (;;) {
+    int timeoutMs = -1;
+    if (deadline != tk::kNoDeadline) {
+      const std::uint64_t now = Milliseconds();
+      if (now >= deadline) return;
+      // poll waits at least this long, so the clock has reached the deadline when it ends.
+      timeoutMs = static_cast<int>(std::min<std::uint64_t>(deadline - now, 1u << 30));
+    }
+    // Readable or hung up: the next read serves the input or reports the lost connection.
+    if (poll(&connection, 1, timeoutMs) >= 0 || errno != EINTR) return;
   }
 }
 

@@ -53,11 +53,12 @@ class X11System final : public tk::WindowSystem {
   float TextWidthPx(const tk::FontSpec& font, std::string_view utf8) override;
   float TextHeightPx(const tk::FontSpec& font) override;
   void Sleep(std::uint32_t ms) override;
+  void WaitForInput(std::uint64_t deadline) override;
   std::uint64_t Milliseconds() override;
   std::int32_t SecondsOfDay() override;
   void PollEvents(std::vector<tk::Event>& out) override;
   int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
-                const std::function<void()>& whileOpen) override;
+                const MenuTurn& whileOpen) override;
   void MessageBox(std::string_view text) override;
   [[noreturn]] void Exit(int status) override;
 
@@ -80,6 +81,8 @@ class X11System final : public tk::WindowSystem {
   // One event as the toolkit sees it; repaints and focus are handled on the way.
   std::optional<tk::Event> Translate(XEvent& e);
   void CloseConnection();
+  // Until the server sends something or the clock reaches `deadline`; see WaitForInput.
+  void Block(std::uint64_t deadline);
 
   Connection c_;
   double dpi_;
