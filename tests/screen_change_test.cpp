@@ -114,7 +114,9 @@ TEST(WorkAreaChangeTest, ABalloonOnScreenKeepsItsPlaceAndTheWalkerMovesWhenItHas
   const float top = w.Top();
   const std::uint64_t start = desktop.Now();
   // Where the balloon and the walker are shown just after the balloon came up, and a
-  // second later, after the panel changed.
+  // second later, after the panel changed. The balloon's wait sleeps until input or its
+  // timer: presses on the bare desktop wake it at those moments.
+  for (std::uint64_t at : {10, 500, 1500}) desktop.ScheduleMouseDown(start + at, 1000, 5, 1);
   std::vector<tk::PixelRect> early, late;
   desktop.OnClock([&](std::uint64_t now) {
     auto look = [&](std::vector<tk::PixelRect>& into) {

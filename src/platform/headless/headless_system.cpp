@@ -184,6 +184,7 @@ void HeadlessSystem::Sleep(std::uint32_t ms) {
 
 void HeadlessSystem::WaitForInput(std::uint64_t deadline) {
   ++waits_;
+  if (workAreaChanged_) return;  // heard at the next poll
   std::uint64_t until = deadline;
   for (const Scheduled& s : scheduled_) until = std::min(until, s.at);
   // Nothing scheduled and no deadline: a real desktop would wait for ever; this one, whose
