@@ -2,14 +2,13 @@
 
 #include <memory>
 
+#include "platform/little_endian.h"
+
 namespace tk {
 namespace {
 
-std::uint32_t U32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+using le::U16;
+using le::U32;
 
 constexpr std::int64_t kLargest = 1 << 14;  // no picture of this program comes near it
 

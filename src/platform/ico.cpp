@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/little_endian.h"
+
 namespace tk {
 namespace {
 
@@ -15,16 +17,12 @@ struct Bytes {
     return at <= size && length <= size - at;
   }
   std::uint8_t U8(std::uint64_t at) const { return data[at]; }
-  std::uint16_t U16(std::uint64_t at) const {
-    return static_cast<std::uint16_t>(data[at] | data[at + 1] << 8);
-  }
-  std::uint32_t U32(std::uint64_t at) const {
-    return std::uint32_t{U16(at)} | std::uint32_t{U16(at + 2)} << 16;
-  }
+  std::uint16_t U16(std::uint64_t at) const { return le::U16(data + at); }
+  std::uint32_t U32(std::uint64_t at) const { return le::U32(data + at); }
 };
 
-constexpr std::uint64_t kDirectoryBytes = 6;
-constexpr std::uint64_t kEntryBytes = 16;
+using ico::kDirectoryBytes;
+using ico::kEntryBytes;
 constexpr std::uint64_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <set>
+
+#include "platform/little_endian.h"
 
 namespace tk {
 namespace {
@@ -12,17 +13,8 @@ constexpr std::size_t kHeaderSize = 32;
 constexpr std::uint32_t kRectangles = 1;
 constexpr std::size_t kRectSize = 16;
 
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-
-std::int32_t ReadI32(const std::uint8_t* p) {
-  const std::uint32_t u = ReadU32(p);
-  std::int32_t v;
-  std::memcpy(&v, &u, sizeof v);
-  return v;
-}
+using le::I32;
+using le::U32;
 
 // Rounds a transformed coordinate to a whole pixel and keeps it inside 32 bits.
 std::int32_t ToCoordinate(double v) {
@@ -83,9 +75,9 @@ std::vector<PixelRect> Region::Banded() const {
 std::optional<Region> DecodeRegionData(const std::uint8_t* data, std::size_t size,
                                        const RegionTransform& t) {
   if (data == nullptr || size < kHeaderSize) return std::nullopt;
-  if (ReadU32(data) != kHeaderSize) return std::nullopt;
-  if (ReadU32(data + 4) != kRectangles) return std::nullopt;
-  const std::uint64_t count = ReadU32(data + 8);
+  if (U32(data) != kHeaderSize) return std::nullopt;
+  if (U32(data + 4) != kRectangles) return std::nullopt;
+  const std::uint64_t count = U32(data + 8);
   if (count > (size - kHeaderSize) / kRectSize) return std::nullopt;
   if (t.m12 != 0 || t.m21 != 0) return std::nullopt;
 
@@ -93,7 +85,7 @@ std::optional<Region> DecodeRegionData(const std::uint8_t* data, std::size_t siz
   region.rects.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint8_t* p = data + kHeaderSize + i * kRectSize;
-    const PixelRect raw{ReadI32(p), ReadI32(p + 4), ReadI32(p + 8), ReadI32(p + 12)};
+    const PixelRect raw{I32(p), I32(p + 4), I32(p + 8), I32(p + 12)};
     if (raw.Empty()) continue;  // an empty or inverted rectangle covers nothing
     const double l = raw.left * double{t.m11} + t.dx;
     const double r = raw.right * double{t.m11} + t.dx;
