@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/canvas.h"
 #include "platform/headless/headless_system.h"
 
 namespace headless {
@@ -18,70 +19,36 @@ std::uint32_t Opaque(tk::Color c) {
          tk::BlueOf(c);
 }
 
-struct Canvas {
-  tk::Raster& img;
-  tk::PixelRect clip;
-  void Put(std::int32_t x, std::int32_t y, std::uint32_t argb) {
-    if (!clip.Contains(x, y) || x < 0 || y < 0 || x >= img.width || y >= img.height) return;
-    img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
-               static_cast<std::size_t>(x)] = argb;
+// Each character a box in its cell: the desktop has text metrics, not glyphs.
+void Text(tk::Canvas& c, std::int32_t x, std::int32_t y, std::string_view text,
+          const tk::FontSpec& font, float tpp, std::uint32_t argb) {
+  const float em = EmPixels(font, tpp);
+  float pen = static_cast<float>(x);
+  for (char32_t ch : DecodeUtf8(text)) {
+    const float w = IsWide(ch) ? em : em / 2;
+    const auto l = static_cast<std::int32_t>(std::floor(pen));
+    const auto r = static_cast<std::int32_t>(std::floor(pen + w));
+    if (ch != U' ') c.Frame({l + 1, y + 1, r - 1, y + static_cast<std::int32_t>(em) - 1}, argb);
+    pen += w;
   }
-  void Fill(const tk::PixelRect& r, std::uint32_t argb) {
-    for (std::int32_t y = r.top; y < r.bottom; ++y)
-      for (std::int32_t x = r.left; x < r.right; ++x) Put(x, y, argb);
-  }
-  void Frame(const tk::PixelRect& r, std::uint32_t argb) {
-    for (std::int32_t x = r.left; x < r.right; ++x) Put(x, r.top, argb), Put(x, r.bottom - 1, argb);
-    for (std::int32_t y = r.top; y < r.bottom; ++y) Put(r.left, y, argb), Put(r.right - 1, y, argb);
-  }
-  void Picture(const tk::Raster& p, std::int32_t ox, std::int32_t oy) {
-    for (std::int32_t y = 0; y < p.height; ++y)
-      for (std::int32_t x = 0; x < p.width; ++x)
-        if ((p.At(x, y) >> 24) != 0) Put(ox + x, oy + y, p.At(x, y) | 0xFF000000u);
-  }
-  void Text(std::int32_t x, std::int32_t y, std::string_view text, const tk::FontSpec& font,
-            float tpp, std::uint32_t argb) {
-    const float em = EmPixels(font, tpp);
-    float pen = static_cast<float>(x);
-    for (char32_t c : DecodeUtf8(text)) {
-      const float w = IsWide(c) ? em : em / 2;
-      const auto l = static_cast<std::int32_t>(std::floor(pen));
-      const auto r = static_cast<std::int32_t>(std::floor(pen + w));
-      if (c != U' ') Frame({l + 1, y + 1, r - 1, y + static_cast<std::int32_t>(em) - 1}, argb);
-      pen += w;
-    }
-  }
-  void Line(const tk::SceneLine& l, std::uint32_t argb) {
-    std::int32_t x = l.x1, y = l.y1;
-    const std::int32_t dx = std::abs(l.x2 - l.x1), dy = -std::abs(l.y2 - l.y1);
-    const std::int32_t sx = l.x1 < l.x2 ? 1 : -1, sy = l.y1 < l.y2 ? 1 : -1;
-    std::int32_t err = dx + dy;
-    const std::int32_t w = std::max(1, l.width);
-    for (;;) {
-      for (std::int32_t k = 0; k < w; ++k) dx >= -dy ? Put(x, y + k, argb) : Put(x + k, y, argb);
-      if (x == l.x2 && y == l.y2) break;
-      const std::int32_t e2 = 2 * err;
-      if (e2 >= dy) err += dy, x += sx;
-      if (e2 <= dx) err += dx, y += sy;
-    }
-  }
-};
+}
 
-void DrawScene(Canvas& c, const tk::Scene& s, std::int32_t ox, std::int32_t oy, std::int32_t w,
+void DrawScene(tk::Canvas& c, const tk::Scene& s, std::int32_t ox, std::int32_t oy, std::int32_t w,
                std::int32_t h, float tpp) {
   auto at = [&](const tk::PixelRect& r) {
     return tk::PixelRect{r.left + ox, r.top + oy, r.right + ox, r.bottom + oy};
   };
+  const tk::PixelRect whole{0, 0, c.Width(), c.Height()};
   c.Fill({ox, oy, ox + w, oy + h}, Opaque(s.back));
-  if (s.picture) c.Picture(*s.picture, ox, oy);
+  if (s.picture) c.Picture(*s.picture, ox, oy, whole);
   for (const tk::SceneText& t : s.texts)
-    c.Text(ox + t.x, oy + t.y, t.text, t.font, tpp, Opaque(t.color));
+    Text(c, ox + t.x, oy + t.y, t.text, t.font, tpp, Opaque(t.color));
   for (const tk::SceneImage& i : s.images) {
-    if (i.picture) c.Picture(*i.picture, ox + i.rect.left, oy + i.rect.top);
+    if (i.picture) c.Picture(*i.picture, ox + i.rect.left, oy + i.rect.top, whole);
   }
   for (const tk::SceneLabel& l : s.labels) {
     c.Fill(at(l.rect), Opaque(l.back));
-    c.Text(ox + l.rect.left, oy + l.rect.top, l.text, l.font, tpp, Opaque(l.fore));
+    Text(c, ox + l.rect.left, oy + l.rect.top, l.text, l.font, tpp, Opaque(l.fore));
   }
   for (const tk::SceneLine& l : s.lines) {
     tk::SceneLine moved = l;
@@ -94,7 +61,7 @@ void DrawScene(Canvas& c, const tk::Scene& s, std::int32_t ox, std::int32_t oy, 
     if (b.isDefault)
       c.Frame(at({b.rect.left + 1, b.rect.top + 1, b.rect.right - 1, b.rect.bottom - 1}),
               0xFF000000u);
-    c.Text(ox + b.rect.left + 4, oy + b.rect.top + 4, b.caption, b.font, tpp, 0xFF000000u);
+    Text(c, ox + b.rect.left + 4, oy + b.rect.top + 4, b.caption, b.font, tpp, 0xFF000000u);
   }
 }
 
@@ -145,7 +112,7 @@ tk::Raster HeadlessSystem::RenderClient(tk::WindowId id) const {
   img.height = std::max(0, w->outer.bottom - w->outer.top - in.top - in.bottom);
   img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height),
                     0xFF000000u);
-  Canvas c{img, {0, 0, img.width, img.height}};
+  tk::Canvas c(img);
   DrawScene(c, w->scene, 0, 0, img.width, img.height, config_.twipsPerPixel);
   return img;
 }

@@ -1,8 +1,8 @@
 #include "platform/win32/surface.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "platform/canvas.h"
 #include "platform/win32/utf16.h"
 
 namespace win32 {
@@ -52,51 +52,13 @@ void Surface::Resize(std::int32_t width, std::int32_t height) {
   height_ = height;
 }
 
-void Surface::Put(std::int32_t x, std::int32_t y, std::uint32_t rgb) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-        static_cast<std::size_t>(x)] = rgb;
-}
-
-void Surface::Fill(const tk::PixelRect& r, std::uint32_t rgb) {
-  for (std::int32_t y = std::max(0, r.top); y < std::min(height_, r.bottom); ++y)
-    for (std::int32_t x = std::max(0, r.left); x < std::min(width_, r.right); ++x) Put(x, y, rgb);
-}
-
-void Surface::DrawPicture(const tk::Raster& picture, const tk::PixelRect& clip) {
-  for (std::int32_t y = 0; y < picture.height; ++y) {
-    for (std::int32_t x = 0; x < picture.width; ++x) {
-      const std::uint32_t argb = picture.At(x, y);
-      const std::int32_t px = clip.left + x, py = clip.top + y;
-      if ((argb >> 24) != 0 && clip.Contains(px, py)) Put(px, py, argb & 0xFFFFFF);
-    }
-  }
-}
-
-// Both ends are drawn; a wider line grows downwards (or to the right when it is steep),
-// as the toolkit's other window systems draw it.
-void Surface::DrawLine(const tk::SceneLine& l) {
-  const std::uint32_t rgb = ToPixel(l.color);
-  std::int32_t x = l.x1, y = l.y1;
-  const std::int32_t dx = std::abs(l.x2 - l.x1), dy = -std::abs(l.y2 - l.y1);
-  const std::int32_t sx = l.x1 < l.x2 ? 1 : -1, sy = l.y1 < l.y2 ? 1 : -1;
-  const std::int32_t w = std::max(1, l.width);
-  std::int32_t err = dx + dy;
-  for (;;) {
-    for (std::int32_t k = 0; k < w; ++k) dx >= -dy ? Put(x, y + k, rgb) : Put(x + k, y, rgb);
-    if (x == l.x2 && y == l.y2) break;
-    const std::int32_t e2 = 2 * err;
-    if (e2 >= dy) err += dy, x += sx;
-    if (e2 <= dx) err += dx, y += sy;
-  }
-}
-
 void Surface::Render(const tk::Scene& scene, std::int32_t width, std::int32_t height,
                      FontCache& fonts) {
   Resize(width, height);
+  tk::Canvas canvas(bits_, width_, height_, static_cast<std::size_t>(width_));
   const tk::PixelRect whole{0, 0, width_, height_};
-  Fill(whole, ToPixel(scene.back));
-  if (scene.picture) DrawPicture(*scene.picture, whole);
+  canvas.Fill(whole, ToPixel(scene.back));
+  if (scene.picture) canvas.Picture(*scene.picture, 0, 0, whole);
 
   SetBkMode(dc_, TRANSPARENT);
   SetTextAlign(dc_, TA_TOP | TA_LEFT | TA_NOUPDATECP);
@@ -109,10 +71,10 @@ void Surface::Render(const tk::Scene& scene, std::int32_t width, std::int32_t he
   GdiFlush();  // GDI's text is in the bitmap before its bits are written directly
 
   for (const tk::SceneImage& i : scene.images) {
-    if (i.picture) DrawPicture(*i.picture, i.rect);
+    if (i.picture) canvas.Picture(*i.picture, i.rect.left, i.rect.top, i.rect);
   }
   for (const tk::SceneLabel& l : scene.labels) {
-    Fill(l.rect, ToPixel(l.back));
+    canvas.Fill(l.rect, ToPixel(l.back));
     GdiFlush();
     const std::wstring text = Widen(l.text);
     RECT r = ToRect(l.rect);
@@ -122,7 +84,7 @@ void Surface::Render(const tk::Scene& scene, std::int32_t width, std::int32_t he
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     GdiFlush();
   }
-  for (const tk::SceneLine& l : scene.lines) DrawLine(l);
+  for (const tk::SceneLine& l : scene.lines) canvas.Line(l, ToPixel(l.color));
   // Buttons are real child windows; they draw themselves.
 }
 

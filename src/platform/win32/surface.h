@@ -1,7 +1,7 @@
 // A window's persistent image: its scene drawn into a memory bitmap of the client area's
-// size, which WM_PAINT copies to the screen. Pixels are plain 0x00RRGGBB words, so the
-// flat parts (background, pictures, lines) are written directly and only text goes
-// through GDI.
+// size, which WM_PAINT copies to the screen. Pixels are plain 0xAARRGGBB words (GDI
+// ignores the top byte), so the toolkit's canvas draws the flat parts (background,
+// pictures, lines) directly and only text goes through GDI.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +30,6 @@ class Surface {
 
  private:
   void Resize(std::int32_t width, std::int32_t height);
-  void Put(std::int32_t x, std::int32_t y, std::uint32_t rgb);
-  void Fill(const tk::PixelRect& r, std::uint32_t rgb);
-  void DrawPicture(const tk::Raster& picture, const tk::PixelRect& clip);
-  void DrawLine(const tk::SceneLine& line);
 
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
