@@ -25,8 +25,11 @@ TEST(Win32GeometryTest, TheScreenIsWindowsOwnWithTwipsFromTheDotsPerInch) {
   EXPECT_EQ(m.heightPx, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_EQ(m.twipsPerPixelX, expectedX);
   EXPECT_EQ(m.twipsPerPixelY, expectedY);
-  EXPECT_EQ(desktop.SystemMetric(SM_CYFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
   EXPECT_EQ(desktop.SystemMetric(SM_CYCAPTION), GetSystemMetrics(SM_CYCAPTION));
+  RECT area{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(desktop.SystemMetric(SM_CYFULLSCREEN) + desktop.SystemMetric(SM_CYCAPTION), area.bottom)
+      << "the two metrics add up to the work area's bottom edge";
 }
 
 TEST(Win32GeometryTest, WindowRectanglesFollowTheEdgeRule) {
@@ -85,11 +88,14 @@ TEST(Win32GeometryTest, TheDialogIsCentredOnTheScreen) {
 }
 
 // Wine without a taskbar reports a full-screen client area as tall as the whole screen,
-// so the baseline may lie below it: every expectation comes from the metrics.
-TEST(Win32GeometryTest, TheWalkerStandsOnTheLineTheMetricsGive) {
+// so Windows' own two metrics add up to a line below the screen; the toolkit's answer is
+// the work area's bottom edge, here the screen's.
+TEST(Win32GeometryTest, TheWalkerStandsOnTheWorkAreasBottomEdge) {
   real::FreshDesktop();
   const HWND hwnd = frmWalker->hWnd();
-  const std::int32_t groundPx = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+  RECT area{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  const std::int32_t groundPx = area.bottom;
   EXPECT_EQ(mod_Sub::GetGroundY(),
             tk::CLng(static_cast<double>(groundPx) * double{tk::Screen.TwipsPerPixelY()}));
   const tk::PixelRect at = real::WindowRect(hwnd);
@@ -141,3 +147,40 @@ TEST(Win32GeometryTest, TheDialogHasACloseBoxOnlyAndNoTaskbarButton) {
 }
 
 }  // namespace
+
+// Where the taskbar lies: the work area's bottom edge is the baseline, also when the
+// taskbar is at the top; a change of the work area reaches the toolkit and the next step
+// puts the walker on it.
+TEST(Win32GeometryTest, TheBaselineIsTheWorkAreasBottomWhereverTheTaskbarIs) {
+  win32::Win32System& desktop = real::FreshDesktop();
+  RECT original{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &original, 0));
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    const char* where;
+    RECT area;
+  };
+  const Case cases[] = {
+      {"bottom", {0, 0, w, h - 40}},
+      {"top", {0, 40, w, h}},
+      {"left", {60, 0, w, h}},
+      {"a taller one at the bottom", {0, 0, w, h - 72}},
+  };
+  tk::testing::ScriptRandom({0.0f, 0.25f, 0.25f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f});
+  FrmWalker& walker = program_state::StartLikeMain();
+  for (const Case& c : cases) {
+    RECT area = c.area;
+    ASSERT_TRUE(
+        SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE))
+        << c.where;
+    real::PumpFor(50);
+    EXPECT_EQ(desktop.SystemMetric(SM_CYFULLSCREEN) + desktop.SystemMetric(SM_CYCAPTION),
+              c.area.bottom)
+        << c.where;
+    tk::testing::ScriptRandom({0.5f});
+    mod_Sub::WalkStep();
+    EXPECT_EQ(real::WindowRect(walker.hWnd()).bottom, c.area.bottom) << c.where;
+  }
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &original, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+  real::PumpFor(20);
+}

@@ -127,35 +127,20 @@ class Win32Desktop final : public parity::Desktop {
   int turns_ = 0;
 };
 
-int Baseline() { return GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION); }
-
-// Puts the baseline at `px` for as long as it lives: Wine's full-screen height leaves out
-// the smallest window's height, whose sizing border widens with SPI_SETBORDER (two pixels
-// a step); where a work area is what counts, as on Windows itself, that is set instead.
+// Puts the baseline at `px` for as long as it lives: the work area's bottom edge.
 class BaselineAt {
  public:
   explicit BaselineAt(int px) {
-    SystemParametersInfoW(SPI_GETBORDER, 0, &border_, 0);
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea_, 0);
-    for (int border = 1; border <= 200 && Baseline() != px; ++border) {
-      SystemParametersInfoW(SPI_SETBORDER, static_cast<UINT>(border), nullptr, 0);
-    }
-    if (Baseline() != px) {
-      SystemParametersInfoW(SPI_SETBORDER, static_cast<UINT>(border_), nullptr, 0);
-      RECT area = workArea_;
-      area.bottom = px;
-      SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0);
-    }
+    RECT area = workArea_;
+    area.bottom = px;
+    SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0);
   }
-  ~BaselineAt() {
-    SystemParametersInfoW(SPI_SETBORDER, static_cast<UINT>(border_), nullptr, 0);
-    SystemParametersInfoW(SPI_SETWORKAREA, 0, &workArea_, 0);
-  }
+  ~BaselineAt() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &workArea_, 0); }
   BaselineAt(const BaselineAt&) = delete;
   BaselineAt& operator=(const BaselineAt&) = delete;
 
  private:
-  int border_ = 1;
   RECT workArea_{};
 };
 

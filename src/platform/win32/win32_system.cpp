@@ -6,6 +6,7 @@
 #include "platform/app.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/utf16.h"
+#include "platform/win_api.h"
 
 namespace win32 {
 namespace {
@@ -129,7 +130,7 @@ tk::ScreenMetrics Win32System::Screen() {
   return m;
 }
 
-int Win32System::SystemMetric(int index) { return ::GetSystemMetrics(index); }
+int Win32System::SystemMetric(int index) { return winapi::GetSystemMetrics(index); }
 
 HWND Win32System::HiddenOwner() {
   // Owned windows get no taskbar button; this owner is never shown.
@@ -336,6 +337,16 @@ void Win32System::Record(const Window& w, tk::EventType type, int button, int sh
   pending_.push_back(e);
 }
 
+void Win32System::RecordWorkAreaChange() {
+  // Every top-level window of ours hears the broadcast; the toolkit needs it once.
+  for (const tk::Event& e : pending_) {
+    if (e.type == tk::EventType::WorkAreaChanged) return;
+  }
+  tk::Event e;
+  e.type = tk::EventType::WorkAreaChanged;
+  pending_.push_back(e);
+}
+
 void Win32System::PollEvents(std::vector<tk::Event>& out) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -469,6 +480,12 @@ LRESULT Win32System::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       // The toolkit decides what closing means (the form's unload), not DefWindowProc.
       Record(*w, tk::EventType::CloseBox);
       return 0;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) RecordWorkAreaChange();
+      break;
+    case WM_DISPLAYCHANGE:
+      RecordWorkAreaChange();
+      break;
     case WM_TIMER:
       if (wParam == kMenuTimer && menuWhileOpen_ != nullptr)
         SetMenuTimer(hwnd, (*menuWhileOpen_)());

@@ -82,6 +82,8 @@ class Win32System final : public tk::WindowSystem {
   void Redraw(Window& w);
   void SyncButtons(Window& w);
   void FocusFirstButton(Window& w);
+  // The work area or the display changed: the toolkit hears of it once.
+  void RecordWorkAreaChange();
   void Record(const Window& w, tk::EventType type, int button = 0, int shift = 0, LPARAM point = 0,
               int control = 0);
   HWND HiddenOwner();

@@ -18,7 +18,20 @@ HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
 
 int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) { return ::SetWindowRgn(hWnd, hRgn, bRedraw); }
 
-int GetSystemMetrics(int nIndex) { return ::GetSystemMetrics(nIndex); }
+// SM_CYFULLSCREEN and SM_CYCAPTION add up to the work area's height, which is the line
+// above the taskbar only while the taskbar lies along the bottom or a side. The full-screen
+// height answers so that the sum is the work area's bottom edge wherever the taskbar is:
+// the same as Windows' own figure in the usual case, and the walker's feet stay above the
+// screen's bottom, not a taskbar's height above it, when the taskbar is at the top.
+int GetSystemMetrics(int nIndex) {
+  if (nIndex == SM_CYFULLSCREEN) {
+    ::RECT area{};
+    if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
+      return area.bottom - ::GetSystemMetrics(SM_CYCAPTION);
+    }
+  }
+  return ::GetSystemMetrics(nIndex);
+}
 
 void Sleep(DWORD dwMilliseconds) { ::Sleep(dwMilliseconds); }
 
