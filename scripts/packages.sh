@@ -8,6 +8,8 @@ SANPO_RUN_PACKAGES=(
   libpng-dev libgtest-dev libgmock-dev libxtst-dev libxres-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
   xvfb x11-utils
+  libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev
+  libfreetype-dev
 )
 
 # What only the tests add: the second compiler, formatting, sanitizers' runtime, valgrind,
@@ -17,6 +19,7 @@ SANPO_TEST_PACKAGES=(
   clang clang-format libclang-rt-14-dev valgrind libbenchmark-dev libgif-dev
   xauth x11-xserver-utils
   openbox tint2 xfwm4 xfce4-panel xfconf dbus-daemon picom xcompmgr
+  sway swaybg grim wtype xwayland
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   desktop-file-utils man-db lintian dpkg-dev fakeroot file unzip
 )

@@ -19,6 +19,7 @@ class XvfbEnvironment final : public ::testing::Environment {
   void SetUp() override {
     Server() = std::make_unique<Xvfb>();
     setenv("DISPLAY", Server()->Name().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");  // the program under test must take the X11 path
   }
   void TearDown() override { Server().reset(); }
 };

@@ -74,14 +74,25 @@ unsigned Channel8(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 Connection OpenConnectionOrExit() {
-  Connection c;
-  c.display = XOpenDisplay(nullptr);
-  const char* name = XDisplayName(nullptr);
-  c.name = name != nullptr ? name : "";
-  if (c.display == nullptr) {
-    std::fprintf(stderr, "sanpo: cannot open display '%s' (is DISPLAY set?)\n", c.name.c_str());
+  std::optional<Connection> c = TryOpenConnection();
+  if (!c) {
+    std::fprintf(stderr, "sanpo: cannot open display '%s' (is DISPLAY set?)\n",
+                 DisplayNameInUse().c_str());
     std::exit(1);
   }
+  return std::move(*c);
+}
+
+std::string DisplayNameInUse() {
+  const char* name = XDisplayName(nullptr);
+  return name != nullptr ? name : "";
+}
+
+std::optional<Connection> TryOpenConnection() {
+  Connection c;
+  c.display = XOpenDisplay(nullptr);
+  c.name = DisplayNameInUse();
+  if (c.display == nullptr) return std::nullopt;
   g_displayName = c.name;
   XSetErrorHandler(OnProtocolError);
   XSetIOErrorHandler(OnConnectionLost);

@@ -36,6 +36,10 @@ struct Connection {
 // Connects to DISPLAY. On failure prints one line naming it and exits with status 1. From
 // then on a lost connection also ends the process with one line and status 1.
 Connection OpenConnectionOrExit();
+// The same without the exit: nothing when DISPLAY cannot be opened.
+std::optional<Connection> TryOpenConnection();
+// The display Xlib would open, as DISPLAY names it.
+std::string DisplayNameInUse();
 
 // Collects the protocol errors of the requests made while it lives, instead of letting
 // them reach the process-wide handler, which reports them on stderr and carries on.

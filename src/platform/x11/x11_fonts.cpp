@@ -10,54 +10,6 @@
 namespace x11 {
 namespace {
 
-struct Alias {
-  std::vector<std::string_view> names;  // how designs write it
-  std::vector<std::string> candidates;
-};
-
-const std::vector<Alias>& Aliases() {
-  static const std::vector<Alias> table = {
-      {{"ＭＳ Ｐゴシック", "MS PGothic"},
-       {"MS PGothic", "IPAPGothic", "VL PGothic", "Noto Sans CJK JP", "sans-serif:lang=ja"}},
-      {{"ＭＳ ゴシック", "MS Gothic"},
-       {"MS Gothic", "IPAGothic", "VL Gothic", "Noto Sans Mono CJK JP", "monospace:lang=ja"}},
-      {{"ＭＳ Ｐ明朝", "MS PMincho"},
-       {"MS PMincho", "IPAPMincho", "Noto Serif CJK JP", "serif:lang=ja"}},
-      {{"ＭＳ 明朝", "MS Mincho"},
-       {"MS Mincho", "IPAMincho", "Noto Serif CJK JP", "serif:lang=ja"}},
-      {{"MS UI Gothic"},
-       {"MS UI Gothic", "IPAPGothic", "VL PGothic", "Noto Sans CJK JP", "sans-serif:lang=ja"}},
-      {{"Times New Roman"}, {"Times New Roman", "Liberation Serif", "serif"}},
-      // MS Sans Serif at 8 pt sets narrower than Arial at the same size; a narrow stand-in
-      // keeps a line that fits its label on Windows inside it here too.
-      {{"MS Sans Serif", "Microsoft Sans Serif"},
-       {"Microsoft Sans Serif", "Liberation Sans Narrow", "Liberation Sans", "DejaVu Sans",
-        "sans-serif"}},
-      {{"Arial"}, {"Arial", "Liberation Sans", "sans-serif"}},
-  };
-  return table;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// Whether fontconfig knows a face of exactly this family (aliases do not count).
-bool Installed(const std::string& family) {
-  FcPattern* p = FcPatternCreate();
-  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* set = FcFontList(nullptr, p, os);
-  const bool found = set != nullptr && set->nfont > 0;
-  if (set != nullptr) FcFontSetDestroy(set);
-  FcObjectSetDestroy(os);
-  FcPatternDestroy(p);
-  return found;
-}
-
 std::string FirstFamily(XftFont* f) {
   FcChar8* s = nullptr;
   if (f != nullptr && FcPatternGetString(f->pattern, FC_FAMILY, 0, &s) == FcResultMatch) {
@@ -67,20 +19,6 @@ std::string FirstFamily(XftFont* f) {
 }
 
 }  // namespace
-
-std::vector<std::string> FontCandidates(std::string_view designName) {
-  for (const Alias& a : Aliases()) {
-    for (std::string_view n : a.names) {
-      if (SameName(n, designName)) return a.candidates;
-    }
-  }
-  if (designName.empty()) return {"sans-serif"};
-  return {std::string(designName), "sans-serif"};
-}
-
-double FontPixels(float points, double dpi) {
-  return std::max(1.0, std::round(double{points} * dpi / 72.0));
-}
 
 Fonts::Fonts(Display* display, int screen, double dpi)
     : display_(display), screen_(screen), dpi_(dpi) {}
@@ -127,7 +65,7 @@ const Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
     const bool last = i + 1 == candidates.size();
     // A family name counts only where it is really installed; the last entry is a generic
     // pattern that fontconfig always answers.
-    if (last || Installed(candidates[i])) faces.main = Open(candidates[i], font);
+    if (last || tk::FontconfigHasFamily(candidates[i])) faces.main = Open(candidates[i], font);
   }
   if (faces.main == nullptr) faces.main = Open("sans-serif", font);
   faces.family = FirstFamily(faces.main);

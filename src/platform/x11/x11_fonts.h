@@ -10,15 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/font_names.h"
 #include "platform/scene.h"
 
 namespace x11 {
 
-// The families a design's font name stands for, best first. The last entry is a
-// fontconfig pattern (a generic family, possibly with a language) that always matches.
-std::vector<std::string> FontCandidates(std::string_view designName);
-// The size fonts are opened at: points at the desktop's resolution, whole pixels.
-double FontPixels(float points, double dpi);
+using tk::FontCandidates;
+using tk::FontPixels;
 
 class Fonts {
  public:

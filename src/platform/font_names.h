@@ -1,0 +1,21 @@
+// The design's font names on the desktops that choose faces through fontconfig (X11 and
+// Wayland): each stands for a list of families, best first, with a Japanese face behind
+// the first one for the characters it lacks.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tk {
+
+// The families a design's font name stands for, best first. The last entry is a
+// fontconfig pattern (a generic family, possibly with a language) that always matches.
+std::vector<std::string> FontCandidates(std::string_view designName);
+// The size fonts are opened at: points at the desktop's resolution, whole pixels.
+double FontPixels(float points, double dpi);
+// Whether fontconfig knows a face of exactly this family (aliases do not count). Defined
+// in fontconfig/, for the window systems that choose faces through it.
+bool FontconfigHasFamily(const std::string& family);
+
+}  // namespace tk

@@ -1,0 +1,88 @@
+#include "platform/wayland/wl_buffers.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace wl {
+namespace {
+constexpr std::size_t kMaxBuffers = 3;
+}  // namespace
+
+BufferPool::~BufferPool() {
+  for (auto& b : buffers_) Free(b.get());
+}
+
+void BufferPool::Free(Buffer* b) {
+  if (b->buffer != nullptr) wl_buffer_destroy(b->buffer);
+  if (b->pixels != nullptr) munmap(b->pixels, b->bytes);
+  b->buffer = nullptr;
+  b->pixels = nullptr;
+}
+
+void BufferPool::OnRelease(void* data, wl_buffer*) {
+  auto* b = static_cast<Buffer*>(data);
+  b->busy = false;
+}
+
+Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height) {
+  // Buffers of another size go once the compositor lets them go.
+  for (auto& b : buffers_) {
+    if (b->width != width || b->height != height) b->retired = true;
+  }
+  std::erase_if(buffers_, [this](const std::unique_ptr<Buffer>& b) {
+    if (!b->retired || b->busy) return false;
+    Free(b.get());
+    return true;
+  });
+  for (auto& b : buffers_) {
+    if (!b->busy && !b->retired) return b.get();
+  }
+  if (buffers_.size() >= kMaxBuffers || width <= 0 || height <= 0) return nullptr;
+
+  auto b = std::make_unique<Buffer>();
+  b->width = width;
+  b->height = height;
+  b->bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  const int fd = memfd_create("sanpo-buffer", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (ftruncate(fd, static_cast<off_t>(b->bytes)) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  void* map = mmap(nullptr, b->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) {
+    close(fd);
+    return nullptr;
+  }
+  b->pixels = static_cast<std::uint32_t*>(map);
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(b->bytes));
+  b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
+  wl_shm_pool_destroy(pool);
+  close(fd);
+  static const wl_buffer_listener listener = {&BufferPool::OnRelease};
+  wl_buffer_add_listener(b->buffer, &listener, b.get());
+  b->stale.push_back({0, 0, width, height});
+  buffers_.push_back(std::move(b));
+  return buffers_.back().get();
+}
+
+void BufferPool::Drawn(Buffer* used, const std::vector<tk::PixelRect>& damage) {
+  used->stale.clear();
+  used->busy = true;
+  for (auto& b : buffers_) {
+    if (b.get() == used) continue;
+    b->stale.insert(b->stale.end(), damage.begin(), damage.end());
+    // A long list of small rectangles costs more than one that covers them.
+    if (b->stale.size() > 64) b->stale.assign(1, {0, 0, b->width, b->height});
+  }
+}
+
+std::size_t BufferPool::BytesHeld() const {
+  std::size_t n = 0;
+  for (const auto& b : buffers_) n += b->bytes;
+  return n;
+}
+
+}  // namespace wl

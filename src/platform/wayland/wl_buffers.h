@@ -1,0 +1,49 @@
+// Shared-memory buffers for one surface: a buffer the compositor still reads from is never
+// drawn into; each buffer remembers what changed since it was last brought up to date, so
+// that a frame repaints only the damaged rectangles.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/region.h"
+
+namespace wl {
+
+struct Buffer {
+  wl_buffer* buffer = nullptr;
+  std::uint32_t* pixels = nullptr;  // premultiplied 0xAARRGGBB, row after row
+  std::int32_t width = 0, height = 0;
+  std::size_t bytes = 0;
+  bool busy = false;                 // attached and not yet released by the compositor
+  bool retired = false;              // of an old size: freed once released
+  std::vector<tk::PixelRect> stale;  // what changed since its pixels were last drawn
+};
+
+class BufferPool {
+ public:
+  explicit BufferPool(wl_shm* shm) : shm_(shm) {}
+  ~BufferPool();
+  BufferPool(const BufferPool&) = delete;
+  BufferPool& operator=(const BufferPool&) = delete;
+
+  // A buffer of this size that the compositor is not reading, made if need be (at most
+  // three); nothing when all are busy or shared memory ran out. A new buffer is all stale.
+  Buffer* Acquire(std::int32_t width, std::int32_t height);
+  // A frame drew `damage` into `used`: the others are behind by that much.
+  void Drawn(Buffer* used, const std::vector<tk::PixelRect>& damage);
+  std::size_t Count() const { return buffers_.size(); }
+  std::size_t BytesHeld() const;
+
+ private:
+  static void OnRelease(void* data, wl_buffer* buffer);
+  void Free(Buffer* b);
+
+  wl_shm* shm_;
+  std::vector<std::unique_ptr<Buffer>> buffers_;
+};
+
+}  // namespace wl

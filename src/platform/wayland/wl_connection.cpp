@@ -1,0 +1,89 @@
+// Connecting: the registry's globals, and whether they are enough for this backend.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/wayland/wl_entry.h"
+#include "platform/wayland/wl_system.h"
+
+namespace wl {
+namespace {
+
+// The layer shell's version 3 brought the configure sizes KWin needs; older ones are
+// taken as none.
+constexpr std::uint32_t kLayerShellMin = 3;
+
+void OnOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t, const char*, const char*, std::int32_t) {}
+void OnOutputMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void OnOutputDone(void*, wl_output*) {}
+void OnOutputScale(void* data, wl_output*, std::int32_t factor) {
+  static_cast<Globals*>(data)->outputScale = factor;
+}
+// Bound at version 2: the later events (name, description) never come.
+const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode, OnOutputDone,
+                                            OnOutputScale,    nullptr,      nullptr};
+
+void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+              std::uint32_t version) {
+  auto* g = static_cast<Globals*>(data);
+  auto is = [&](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
+  auto bind = [&](const wl_interface& i, std::uint32_t want) {
+    return wl_registry_bind(registry, name, &i, std::min(version, want));
+  };
+  if (is(wl_compositor_interface) && version >= 4) {
+    g->compositor = static_cast<wl_compositor*>(bind(wl_compositor_interface, 4));
+  } else if (is(wl_shm_interface)) {
+    g->shm = static_cast<wl_shm*>(bind(wl_shm_interface, 1));
+  } else if (is(wl_seat_interface) && g->seat == nullptr) {
+    g->seat = static_cast<wl_seat*>(bind(wl_seat_interface, 5));
+  } else if (is(wl_output_interface) && g->output == nullptr && version >= 2) {
+    g->output = static_cast<wl_output*>(bind(wl_output_interface, 2));
+    wl_output_add_listener(g->output, &kOutputListener, g);
+  } else if (is(zwlr_layer_shell_v1_interface) && version >= kLayerShellMin) {
+    g->layerShell = static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, 4));
+    g->layerShellVersion = std::min(version, 4u);
+  } else if (is(xdg_wm_base_interface)) {
+    g->wmBase = static_cast<xdg_wm_base*>(bind(xdg_wm_base_interface, 2));
+  } else if (is(zxdg_decoration_manager_v1_interface)) {
+    g->decorations =
+        static_cast<zxdg_decoration_manager_v1*>(bind(zxdg_decoration_manager_v1_interface, 1));
+  }
+}
+void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
+const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+
+}  // namespace
+
+std::unique_ptr<tk::WindowSystem> TryCreateSystem(std::string& why) {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    why = "WAYLAND_DISPLAY is not set";
+    return nullptr;
+  }
+  Globals g;
+  g.name = name;
+  g.display = wl_display_connect(nullptr);
+  if (g.display == nullptr) {
+    why = "WAYLAND_DISPLAY '" + g.name + "' cannot be reached";
+    return nullptr;
+  }
+  g.registry = wl_display_get_registry(g.display);
+  wl_registry_add_listener(g.registry, &kRegistryListener, &g);
+  // Twice: the first answer brings the globals, the second what they tell when bound.
+  const bool answered =
+      wl_display_roundtrip(g.display) >= 0 && wl_display_roundtrip(g.display) >= 0;
+  const char* missing = !answered                 ? "answered nothing"
+                        : g.layerShell == nullptr ? "offers no layer shell"
+                        : g.compositor == nullptr ? "offers no compositor of version 4"
+                        : g.shm == nullptr        ? "offers no shared memory"
+                        : g.wmBase == nullptr     ? "offers no xdg shell"
+                                                  : nullptr;
+  if (missing != nullptr) {
+    why = "the compositor on WAYLAND_DISPLAY '" + g.name + "' " + missing;
+    wl_display_disconnect(g.display);  // the objects go with the connection
+    return nullptr;
+  }
+  return std::make_unique<WaylandSystem>(std::move(g));
+}
+
+}  // namespace wl

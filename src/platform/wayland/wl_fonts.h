@@ -1,0 +1,81 @@
+// Text on Wayland: the design's font names through fontconfig to the same faces as on X11
+// (with the same Japanese face behind them), rendered by FreeType into our own buffers.
+// Faces and glyphs are kept for the life of the window system.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace wl {
+
+// One rendered glyph: coverage 0..255, row by row, placed relative to the pen on the
+// baseline.
+struct Glyph {
+  std::int32_t width = 0, height = 0;
+  std::int32_t left = 0, top = 0;  // from the pen to the bitmap's top-left; top is upwards
+  std::int32_t advance = 0;        // whole pixels
+  std::vector<std::uint8_t> coverage;
+};
+
+class Fonts {
+ public:
+  explicit Fonts(double dpi);
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  float Width(const tk::FontSpec& font, std::string_view utf8);
+  float Height(const tk::FontSpec& font);  // ascent plus descent
+  std::int32_t Ascent(const tk::FontSpec& font);
+  // Calls put(glyph, penX) for each character of one line starting at pen 0.
+  template <class Put>
+  void Layout(const tk::FontSpec& font, std::string_view utf8, Put put);
+  // The family the name resolved to here, for diagnostics and tests.
+  std::string Family(const tk::FontSpec& font);
+
+ private:
+  struct Face {
+    FT_Face face = nullptr;
+    std::int32_t ascent = 0, descent = 0;
+    std::string family;
+    std::map<char32_t, Glyph> glyphs;
+  };
+  struct Faces {
+    Face* main = nullptr;
+    Face* fallback = nullptr;  // for characters that `main` has no glyph for
+  };
+  const Faces& Get(const tk::FontSpec& font);
+  Face* Open(const std::string& familyOrPattern, const tk::FontSpec& font);
+  const Glyph& GlyphOf(const Faces& faces, char32_t c);
+
+  double dpi_;
+  FT_Library library_ = nullptr;
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::vector<std::pair<tk::FontSpec, Faces>> cache_;
+};
+
+std::u32string DecodeUtf8(std::string_view utf8);
+
+template <class Put>
+void Fonts::Layout(const tk::FontSpec& font, std::string_view utf8, Put put) {
+  const Faces& faces = Get(font);
+  if (faces.main == nullptr) return;
+  std::int32_t pen = 0;
+  for (char32_t c : DecodeUtf8(utf8)) {
+    const Glyph& g = GlyphOf(faces, c);
+    put(g, pen);
+    pen += g.advance;
+  }
+}
+
+}  // namespace wl

@@ -1,0 +1,241 @@
+// The stage: one layer surface along the bottom of the usable area that shows every
+// borderless window, and the empty surface that measures the usable area.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/wayland/wl_system.h"
+
+namespace wl {
+namespace {
+
+// Tall enough for the walker and a balloon beside its head (the balloon's first showing
+// stands 20 pixels higher than later ones).
+constexpr std::int32_t kStageHeight = 64;
+
+tk::PixelRect Intersect(const tk::PixelRect& a, const tk::PixelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+void OnStageConfigure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width,
+                      std::uint32_t height) {
+  static_cast<WaylandSystem*>(data)->OnStageConfigure(serial, width, height);
+}
+void OnMeasureConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                        std::uint32_t, std::uint32_t height) {
+  static_cast<WaylandSystem*>(data)->OnMeasureConfigure(layer, serial, height);
+}
+void OnClosed(void* data, zwlr_layer_surface_v1*) {
+  static_cast<WaylandSystem*>(data)->OnLayerClosed();
+}
+const zwlr_layer_surface_v1_listener kStageListener = {OnStageConfigure, OnClosed};
+const zwlr_layer_surface_v1_listener kMeasureListener = {OnMeasureConfigure, OnClosed};
+
+}  // namespace
+
+void WaylandSystem::CreateStage() {
+  stageBuffers_ = std::make_unique<BufferPool>(g_.shm);
+  stage_ = wl_compositor_create_surface(g_.compositor);
+  // The output is the one the compositor chooses now, kept for the run.
+  stageLayer_ = zwlr_layer_shell_v1_get_layer_surface(g_.layerShell, stage_, nullptr,
+                                                      ZWLR_LAYER_SHELL_V1_LAYER_TOP, "sanpo");
+  zwlr_layer_surface_v1_add_listener(stageLayer_, &kStageListener, this);
+  zwlr_layer_surface_v1_set_anchor(stageLayer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT |
+                                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM);
+  zwlr_layer_surface_v1_set_size(stageLayer_, 0, kStageHeight);
+  // Zero: the compositor keeps the stage clear of the panels' reserved space, so its
+  // bottom edge is the taskbar line, and it reserves none itself.
+  zwlr_layer_surface_v1_set_exclusive_zone(stageLayer_, 0);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(stageLayer_, 0);
+  wl_region* none = wl_compositor_create_region(g_.compositor);
+  wl_surface_set_input_region(stage_, none);
+  wl_region_destroy(none);
+  wl_surface_commit(stage_);
+
+  // Stretched from top to bottom of the usable area, in the background layer, showing
+  // nothing and taking no input: its configured height is the usable area's.
+  measure_ = wl_compositor_create_surface(g_.compositor);
+  measureLayer_ = zwlr_layer_shell_v1_get_layer_surface(
+      g_.layerShell, measure_, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, "sanpo-measure");
+  zwlr_layer_surface_v1_add_listener(measureLayer_, &kMeasureListener, this);
+  zwlr_layer_surface_v1_set_anchor(measureLayer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                      ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                      ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+  zwlr_layer_surface_v1_set_size(measureLayer_, 1, 0);
+  zwlr_layer_surface_v1_set_exclusive_zone(measureLayer_, 0);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(measureLayer_, 0);
+  none = wl_compositor_create_region(g_.compositor);
+  wl_surface_set_input_region(measure_, none);
+  wl_region_destroy(none);
+  wl_surface_commit(measure_);
+}
+
+void WaylandSystem::OnStageConfigure(std::uint32_t serial, std::uint32_t width,
+                                     std::uint32_t height) {
+  zwlr_layer_surface_v1_ack_configure(stageLayer_, serial);
+  stageWidth_ = static_cast<std::int32_t>(width);
+  stageHeight_ = height > 0 ? static_cast<std::int32_t>(height) : kStageHeight;
+  stageConfigured_ = true;
+  stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
+  inputStale_ = true;
+}
+
+void WaylandSystem::OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                                       std::uint32_t height) {
+  zwlr_layer_surface_v1_ack_configure(layer, serial);
+  const bool first = !measureConfigured_;
+  measureConfigured_ = true;
+  if (!first && static_cast<std::int32_t>(height) == usableHeight_) return;
+  usableHeight_ = static_cast<std::int32_t>(height);
+  // Every window's place on the stage moved with the stage's top.
+  stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
+  inputStale_ = true;
+  // A mapped surface is kept in the compositor's arrangement: one clear pixel.
+  if (first) {
+    measureBuffers_ = std::make_unique<BufferPool>(g_.shm);
+    if (Buffer* b = measureBuffers_->Acquire(1, 1)) {
+      b->pixels[0] = 0;
+      wl_surface_attach(measure_, b->buffer, 0, 0);
+      measureBuffers_->Drawn(b, {});
+    }
+  }
+  wl_surface_commit(measure_);
+}
+
+void WaylandSystem::OnLayerClosed() {
+  std::fprintf(stderr, "sanpo: the output on WAYLAND_DISPLAY '%s' went away\n", g_.name.c_str());
+  Exit(1);
+}
+
+void WaylandSystem::DamageStage(const NativeWindow& w) {
+  if (w.spec.kind != tk::WindowKind::Borderless || !w.visible) return;
+  const std::int32_t top = StageTop();
+  const tk::PixelRect r =
+      Intersect({w.outer.left, w.outer.top - top, w.outer.right, w.outer.bottom - top},
+                {0, 0, stageWidth_, stageHeight_});
+  if (!r.Empty()) stageDamage_.push_back(r);
+  inputStale_ = true;
+}
+
+void WaylandSystem::RebuildMask(NativeWindow& w) {
+  const std::int32_t width = std::max(0, w.outer.right - w.outer.left);
+  const std::int32_t height = std::max(0, w.outer.bottom - w.outer.top);
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (!w.region) {
+    w.mask.assign(n, 1);
+    return;
+  }
+  w.mask.assign(n, 0);
+  for (const tk::PixelRect& r : w.region->rects) {
+    const tk::PixelRect c = Intersect(r, {0, 0, width, height});
+    for (std::int32_t y = c.top; y < c.bottom; ++y) {
+      std::fill_n(w.mask.begin() + static_cast<std::ptrdiff_t>(y) * width + c.left,
+                  c.right - c.left, std::uint8_t{1});
+    }
+  }
+}
+
+tk::WindowId WaylandSystem::StageWindowAt(std::int32_t x, std::int32_t y) const {
+  const std::int32_t sy = y + StageTop();  // toolkit pixels
+  const NativeWindow* best = nullptr;
+  for (const auto& [id, w] : windows_) {
+    if (!w.visible || w.spec.kind != tk::WindowKind::Borderless || w.own) continue;
+    if (!w.outer.Contains(x, sy)) continue;
+    const std::int32_t width = w.outer.right - w.outer.left;
+    const std::size_t at =
+        static_cast<std::size_t>(sy - w.outer.top) * static_cast<std::size_t>(width) +
+        static_cast<std::size_t>(x - w.outer.left);
+    if (at >= w.mask.size() || w.mask[at] == 0) continue;
+    if (best == nullptr || w.stacking > best->stacking) best = &w;
+  }
+  return best == nullptr ? 0 : best->id;
+}
+
+void WaylandSystem::FlushStage() {
+  if (!stageConfigured_ || !measureConfigured_) return;
+  const std::int32_t top = StageTop();
+  const tk::PixelRect stage{0, 0, stageWidth_, stageHeight_};
+  std::vector<const NativeWindow*> shown;
+  for (auto& [id, w] : windows_) {
+    if (!w.visible || w.spec.kind != tk::WindowKind::Borderless) continue;
+    if (w.imageStale) RedrawImage(w);
+    if (w.mask.size() != static_cast<std::size_t>(std::max(0, w.outer.right - w.outer.left)) *
+                             static_cast<std::size_t>(std::max(0, w.outer.bottom - w.outer.top))) {
+      RebuildMask(w);
+    }
+    shown.push_back(&w);
+  }
+  std::sort(shown.begin(), shown.end(),
+            [](const NativeWindow* a, const NativeWindow* b) { return a->stacking < b->stacking; });
+
+  bool commit = false;
+  if (inputStale_) {
+    // Presses outside the outlines go to whatever lies below the stage.
+    wl_region* input = wl_compositor_create_region(g_.compositor);
+    for (const NativeWindow* w : shown) {
+      const tk::PixelRect at{w->outer.left, w->outer.top - top, w->outer.right,
+                             w->outer.bottom - top};
+      if (!w->region) {
+        const tk::PixelRect c = Intersect(at, stage);
+        if (!c.Empty()) wl_region_add(input, c.left, c.top, c.right - c.left, c.bottom - c.top);
+        continue;
+      }
+      for (const tk::PixelRect& r : w->region->rects) {
+        const tk::PixelRect c = Intersect(
+            Intersect({r.left + at.left, r.top + at.top, r.right + at.left, r.bottom + at.top}, at),
+            stage);
+        if (!c.Empty()) wl_region_add(input, c.left, c.top, c.right - c.left, c.bottom - c.top);
+      }
+    }
+    wl_surface_set_input_region(stage_, input);
+    wl_region_destroy(input);
+    inputStale_ = false;
+    commit = true;
+  }
+
+  Buffer* b = stageDamage_.empty() ? nullptr : stageBuffers_->Acquire(stageWidth_, stageHeight_);
+  if (b != nullptr) {
+    std::vector<tk::PixelRect> redraw = b->stale;
+    redraw.insert(redraw.end(), stageDamage_.begin(), stageDamage_.end());
+    for (const tk::PixelRect& d : redraw) {
+      const tk::PixelRect r = Intersect(d, stage);
+      if (r.Empty()) continue;
+      for (std::int32_t y = r.top; y < r.bottom; ++y) {
+        std::fill_n(b->pixels + static_cast<std::ptrdiff_t>(y) * stageWidth_ + r.left,
+                    r.right - r.left, 0u);
+      }
+      // Each window opaque inside its outline, nothing outside: the desktop shows there.
+      for (const NativeWindow* w : shown) {
+        const tk::PixelRect at{w->outer.left, w->outer.top - top, w->outer.right,
+                               w->outer.bottom - top};
+        const tk::PixelRect c = Intersect(at, r);
+        const std::int32_t width = at.right - at.left;
+        for (std::int32_t y = c.top; y < c.bottom; ++y) {
+          const std::int32_t ly = y - at.top;
+          std::uint32_t* row = b->pixels + static_cast<std::ptrdiff_t>(y) * stageWidth_;
+          for (std::int32_t x = c.left; x < c.right; ++x) {
+            const std::int32_t lx = x - at.left;
+            if (w->mask[static_cast<std::size_t>(ly * width + lx)] == 0) continue;
+            row[x] = lx < w->image.width && ly < w->image.height ? w->image.At(lx, ly) | 0xFF000000u
+                                                                 : 0xFF000000u;
+          }
+        }
+      }
+    }
+    wl_surface_attach(stage_, b->buffer, 0, 0);
+    for (const tk::PixelRect& d : stageDamage_) {
+      const tk::PixelRect r = Intersect(d, stage);
+      if (!r.Empty())
+        wl_surface_damage_buffer(stage_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    stageBuffers_->Drawn(b, stageDamage_);
+    stageDamage_.clear();
+    commit = true;
+  }
+  // With every buffer still in the compositor's hands, the damage waits for the next frame.
+  if (commit) wl_surface_commit(stage_);
+}
+
+}  // namespace wl

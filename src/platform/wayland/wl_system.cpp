@@ -1,0 +1,275 @@
+#include "platform/wayland/wl_system.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/win_api.h"
+
+namespace wl {
+namespace {
+
+// The caption bar's height of the desktop the program was made for; the work area's
+// bottom edge is this plus the client height of a full-screen window.
+constexpr std::int32_t kCaption = 18;
+// A dialog's frame of our own: a border all round and the caption bar.
+constexpr tk::FrameInsets kDialogFrame = {3, 3 + kCaption, 3, 3};
+// How long the compositor may take to place our surfaces at start.
+constexpr int kConfigureWaitMs = 5000;
+
+void OnPing(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
+const xdg_wm_base_listener kWmBaseListener = {OnPing};
+
+}  // namespace
+
+WaylandSystem::WaylandSystem(Globals globals)
+    : g_(std::move(globals)),
+      fonts_(std::make_unique<Fonts>(96.0)),
+      painter_(std::make_unique<Painter>(*fonts_)) {
+  // The listeners set up while connecting pointed at the caller's copy.
+  if (g_.output != nullptr) wl_output_set_user_data(g_.output, &g_);
+  wl_registry_set_user_data(g_.registry, &g_);
+  xdg_wm_base_add_listener(g_.wmBase, &kWmBaseListener, this);
+  xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (g_.seat != nullptr) SetUpSeat();
+  CreateStage();
+  const std::uint64_t until = Milliseconds() + kConfigureWaitMs;
+  while ((!stageConfigured_ || !measureConfigured_) && Milliseconds() < until) Pump(50);
+  if (!stageConfigured_ || !measureConfigured_) {
+    std::fprintf(stderr,
+                 "sanpo: the compositor on WAYLAND_DISPLAY '%s' did not place our "
+                 "surfaces\n",
+                 g_.name.c_str());
+    std::exit(1);
+  }
+}
+
+WaylandSystem::~WaylandSystem() { Disconnect(); }
+
+void WaylandSystem::Disconnect() {
+  if (g_.display == nullptr) return;
+  for (auto& [id, w] : windows_) HideDialog(w);
+  windows_.clear();
+  stageBuffers_.reset();
+  if (stageLayer_ != nullptr) zwlr_layer_surface_v1_destroy(stageLayer_);
+  if (stage_ != nullptr) wl_surface_destroy(stage_);
+  if (measureLayer_ != nullptr) zwlr_layer_surface_v1_destroy(measureLayer_);
+  if (measure_ != nullptr) wl_surface_destroy(measure_);
+  if (pointer_ != nullptr) wl_pointer_release(pointer_);
+  if (keyboard_ != nullptr) wl_keyboard_release(keyboard_);
+  if (keyState_ != nullptr) xkb_state_unref(keyState_);
+  if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
+  if (xkb_ != nullptr) xkb_context_unref(xkb_);
+  wl_display_flush(g_.display);
+  wl_display_disconnect(g_.display);
+  g_.display = nullptr;
+}
+
+NativeWindow* WaylandSystem::Find(tk::WindowId id) {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+tk::ScreenMetrics WaylandSystem::Screen() { return {stageWidth_, usableHeight_, 15, 15}; }
+
+int WaylandSystem::SystemMetric(int index) {
+  switch (index) {
+    case SM_CYCAPTION:
+      return kCaption;
+    case SM_CYFULLSCREEN:
+      return std::max(0, usableHeight_ - kCaption);
+    default:
+      return 0;
+  }
+}
+
+tk::WindowId WaylandSystem::Create(const tk::WindowSpec& spec, bool own) {
+  const tk::WindowId id = nextId_++;
+  NativeWindow& w = windows_[id];
+  w.id = id;
+  w.spec = spec;
+  w.own = own;
+  return id;
+}
+
+tk::WindowId WaylandSystem::CreateWindow(const tk::WindowSpec& spec) { return Create(spec, false); }
+
+void WaylandSystem::DestroyWindow(tk::WindowId id) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr) return;
+  if (w->visible) SetVisible(id, false);
+  windows_.erase(id);
+}
+
+void* WaylandSystem::NativeHandle(tk::WindowId id) {
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
+
+tk::FrameInsets WaylandSystem::Insets(tk::WindowKind kind) { return InsetsOf(kind); }
+
+tk::FrameInsets WaylandSystem::InsetsOf(tk::WindowKind kind) {
+  return kind == tk::WindowKind::FixedDialog ? kDialogFrame : tk::FrameInsets{};
+}
+
+void WaylandSystem::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr || w->outer == outer) return;
+  const bool resized = outer.right - outer.left != w->outer.right - w->outer.left ||
+                       outer.bottom - outer.top != w->outer.bottom - w->outer.top;
+  DamageStage(*w);
+  w->outer = outer;
+  if (resized) {
+    w->imageStale = true;
+    RebuildMask(*w);
+    if (w->dialog) w->dialog->dirty = true;
+  }
+  DamageStage(*w);
+}
+
+void WaylandSystem::SetVisible(tk::WindowId id, bool visible) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr) return;
+  if (visible) w->stacking = nextStacking_++;  // shown windows come to the top
+  if (w->visible == visible && !visible) return;
+  DamageStage(*w);  // before: a hidden window is not drawn, so damage it while shown
+  w->visible = visible;
+  DamageStage(*w);
+  if (w->spec.kind == tk::WindowKind::FixedDialog) {
+    if (visible) {
+      ShowDialog(*w);
+    } else {
+      HideDialog(*w);
+    }
+  }
+}
+
+bool WaylandSystem::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr) return false;
+  if (region == nullptr) {
+    w->region.reset();
+  } else {
+    w->region = *region;
+  }
+  RebuildMask(*w);
+  DamageStage(*w);
+  return true;
+}
+
+void WaylandSystem::Paint(tk::WindowId id, const tk::Scene& scene) {
+  NativeWindow* w = Find(id);
+  if (w == nullptr) return;
+  w->scene = scene;
+  w->imageStale = true;
+  if (w->dialog) w->dialog->dirty = true;
+  DamageStage(*w);
+}
+
+void WaylandSystem::RedrawImage(NativeWindow& w) {
+  const tk::FrameInsets in = InsetsOf(w.spec.kind);
+  w.image.width = std::max(0, w.outer.right - w.outer.left - in.left - in.right);
+  w.image.height = std::max(0, w.outer.bottom - w.outer.top - in.top - in.bottom);
+  w.image.pixels.assign(
+      static_cast<std::size_t>(w.image.width) * static_cast<std::size_t>(w.image.height),
+      Opaque(tk::kButtonFace));
+  if (w.scene) painter_->Render(w.image, *w.scene);
+  w.imageStale = false;
+}
+
+float WaylandSystem::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
+  return fonts_->Width(font, utf8);
+}
+
+float WaylandSystem::TextHeightPx(const tk::FontSpec& font) { return fonts_->Height(font); }
+
+void WaylandSystem::Flush() {
+  FlushStage();
+  for (auto& [id, w] : windows_) {
+    if (w.dialog) FlushDialog(w);
+  }
+}
+
+void WaylandSystem::Sleep(std::uint32_t ms) {
+  Flush();  // what the tick changed goes out before the wait
+  const std::uint64_t until = Milliseconds() + ms;
+  // The wait is spent in poll on the connection, so the compositor's pings and configures
+  // are answered while the program sleeps.
+  for (std::uint64_t now = Milliseconds(); now < until; now = Milliseconds()) {
+    Pump(static_cast<int>(until - now));
+  }
+}
+
+std::uint64_t WaylandSystem::Milliseconds() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+std::int32_t WaylandSystem::SecondsOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::min(86399, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+void WaylandSystem::Pump(int timeoutMs) {
+  wl_display* d = g_.display;
+  while (wl_display_prepare_read(d) != 0) {
+    if (wl_display_dispatch_pending(d) < 0) Lost();
+  }
+  // Everything asked so far goes out first; a full socket is waited on, not spun on.
+  while (wl_display_flush(d) < 0) {
+    if (errno != EAGAIN) {
+      wl_display_cancel_read(d);
+      Lost();
+    }
+    pollfd out{wl_display_get_fd(d), POLLOUT, 0};
+    poll(&out, 1, 100);
+  }
+  pollfd in{wl_display_get_fd(d), POLLIN, 0};
+  const int ready = poll(&in, 1, std::max(0, timeoutMs));
+  if (ready > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if (wl_display_read_events(d) < 0) Lost();
+  } else {
+    wl_display_cancel_read(d);
+  }
+  if (wl_display_dispatch_pending(d) < 0) Lost();
+}
+
+void WaylandSystem::Lost() {
+  const int error = wl_display_get_error(g_.display);
+  if (error == EPROTO) {
+    const wl_interface* where = nullptr;
+    std::uint32_t id = 0;
+    const std::uint32_t code = wl_display_get_protocol_error(g_.display, &where, &id);
+    std::fprintf(stderr,
+                 "sanpo: the compositor on WAYLAND_DISPLAY '%s' refused a request (%s %u)\n",
+                 g_.name.c_str(), where != nullptr ? where->name : "?", code);
+  } else {
+    std::fprintf(stderr, "sanpo: lost the connection to WAYLAND_DISPLAY '%s'\n", g_.name.c_str());
+  }
+  std::fflush(stderr);
+  std::_Exit(1);  // no destructors: they would talk to a connection that is gone
+}
+
+void WaylandSystem::Queue(const tk::Event& e) { queue_.push_back(e); }
+
+void WaylandSystem::PollEvents(std::vector<tk::Event>& out) {
+  Pump(0);
+  while (!queue_.empty()) {
+    out.push_back(queue_.front());
+    queue_.pop_front();
+  }
+}
+
+void WaylandSystem::Exit(int status) {
+  Disconnect();
+  std::exit(status);
+}
+
+}  // namespace wl

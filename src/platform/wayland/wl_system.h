@@ -1,0 +1,203 @@
+// The Wayland window system. The borderless windows (walker, balloon caps and strip) are
+// drawn together into one transparent layer-shell surface along the bottom of the usable
+// area, the stage: each at its place, opaque inside its outline and clear outside, and
+// the stage takes input only inside the outlines. A second, empty layer surface stretched
+// from top to bottom is told the usable area's height. The pop-up menu is an xdg_popup of
+// the stage; dialogs are fixed-size xdg_toplevels with a frame of our own.
+//
+// Coordinates: a Wayland client learns no absolute positions, so the toolkit's pixels here
+// start at the top-left of the usable area; its bottom edge is the work area's.
+#pragma once
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/wayland/wl_buffers.h"
+#include "platform/wayland/wl_fonts.h"
+#include "platform/wayland/wl_painter.h"
+#include "platform/window_system.h"
+#include "wlr-layer-shell.h"
+#include "xdg-decoration.h"
+#include "xdg-shell.h"
+
+namespace wl {
+
+// The globals this backend binds.
+struct Globals {
+  wl_display* display = nullptr;
+  wl_registry* registry = nullptr;
+  wl_compositor* compositor = nullptr;
+  wl_shm* shm = nullptr;
+  wl_seat* seat = nullptr;
+  wl_output* output = nullptr;
+  std::int32_t outputScale = 1;
+  zwlr_layer_shell_v1* layerShell = nullptr;
+  std::uint32_t layerShellVersion = 0;
+  xdg_wm_base* wmBase = nullptr;
+  zxdg_decoration_manager_v1* decorations = nullptr;
+  std::string name;  // the display as WAYLAND_DISPLAY named it, for messages
+};
+
+// A dialog's own surface: an xdg_toplevel while it is shown.
+struct Toplevel {
+  wl_surface* surface = nullptr;
+  xdg_surface* xdg = nullptr;
+  xdg_toplevel* toplevel = nullptr;
+  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  std::unique_ptr<BufferPool> buffers;
+  bool configured = false;
+  bool dirty = true;
+};
+
+struct NativeWindow {
+  tk::WindowId id = 0;
+  tk::WindowSpec spec;
+  bool own = false;  // the menu or message box of this backend: its events are not reported
+  tk::PixelRect outer;
+  bool visible = false;
+  std::optional<tk::Region> region;  // none: the whole window
+  std::optional<tk::Scene> scene;
+  std::uint64_t stacking = 0;  // larger is nearer the top
+  tk::Raster image;            // the client area's pixels, drawn from the scene
+  bool imageStale = true;
+  std::vector<std::uint8_t> mask;  // 1 inside the outline, one per pixel of `outer`
+  std::unique_ptr<Toplevel> dialog;
+};
+
+class WaylandSystem final : public tk::WindowSystem {
+ public:
+  // Takes a connection whose registry offered what this backend needs.
+  explicit WaylandSystem(Globals globals);
+  ~WaylandSystem() override;
+  WaylandSystem(const WaylandSystem&) = delete;
+  WaylandSystem& operator=(const WaylandSystem&) = delete;
+
+  tk::ScreenMetrics Screen() override;
+  int SystemMetric(int index) override;
+  tk::WindowId CreateWindow(const tk::WindowSpec& spec) override;
+  void DestroyWindow(tk::WindowId id) override;
+  void* NativeHandle(tk::WindowId id) override;
+  tk::FrameInsets Insets(tk::WindowKind kind) override;
+  static tk::FrameInsets InsetsOf(tk::WindowKind kind);
+  void SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) override;
+  void SetVisible(tk::WindowId id, bool visible) override;
+  bool SetWindowRegion(tk::WindowId id, const tk::Region* region) override;
+  void Paint(tk::WindowId id, const tk::Scene& scene) override;
+  float TextWidthPx(const tk::FontSpec& font, std::string_view utf8) override;
+  float TextHeightPx(const tk::FontSpec& font) override;
+  void Sleep(std::uint32_t ms) override;
+  std::uint64_t Milliseconds() override;
+  std::int32_t SecondsOfDay() override;
+  void PollEvents(std::vector<tk::Event>& out) override;
+  int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
+                const std::function<void()>& whileOpen) override;
+  void MessageBox(std::string_view text) override;
+  [[noreturn]] void Exit(int status) override;
+
+  // For tests and tools.
+  std::int32_t StageTop() const { return usableHeight_ - stageHeight_; }
+  std::int32_t UsableHeight() const { return usableHeight_; }
+  Fonts& FontCache() { return *fonts_; }
+  std::size_t StageBufferBytes() const { return stageBuffers_ ? stageBuffers_->BytesHeld() : 0; }
+
+  // Called by the listeners.
+  void OnStageConfigure(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
+  void OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t height);
+  void OnLayerClosed();
+  void OnDialogConfigure(xdg_surface* xdg, std::uint32_t serial);
+  void OnDialogClose(xdg_toplevel* toplevel);
+  void OnPopupConfigure(std::uint32_t serial);
+  void OnPopupDone();
+  void OnSeatCapabilities(std::uint32_t caps);
+  void OnPointerEnter(wl_surface* surface, std::uint32_t serial, double x, double y);
+  void OnPointerLeave(wl_surface* surface);
+  void OnPointerMotion(double x, double y);
+  void OnPointerButton(std::uint32_t serial, std::uint32_t button, bool pressed);
+  void OnKeymap(std::uint32_t format, int fd, std::uint32_t size);
+  void OnKeyboardEnter(wl_surface* surface);
+  void OnKeyboardLeave(wl_surface* surface);
+  void OnKey(std::uint32_t key, bool pressed);
+  void OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                   std::uint32_t group);
+
+ private:
+  struct Menu;  // an open pop-up menu
+
+  void Disconnect();
+  void SetUpSeat();
+  NativeWindow* Find(tk::WindowId id);
+  NativeWindow* DialogOf(wl_surface* surface);
+  tk::WindowId Create(const tk::WindowSpec& spec, bool own);
+  void CreateStage();
+  // What changed on the stage, in its own pixels; the next frame repaints it.
+  void DamageStage(const NativeWindow& w);
+  void RebuildMask(NativeWindow& w);
+  void RedrawImage(NativeWindow& w);
+  // Sends what changed since the last frame: one commit for the stage, one per dialog.
+  void Flush();
+  void FlushStage();
+  void FlushDialog(NativeWindow& w);
+  void FlushMenu();
+  void MenuPointer(bool isButton, std::uint32_t code, bool pressed);
+  void MenuKey(xkb_keysym_t sym);
+  tk::PixelRect CloseBoxOf(const NativeWindow& w) const;
+  void DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t y, int button, bool pressed,
+                     std::uint32_t serial);
+  void ShowDialog(NativeWindow& w);
+  void HideDialog(NativeWindow& w);
+  // Reads and dispatches events for up to `timeoutMs` (0: only what is there).
+  void Pump(int timeoutMs);
+  [[noreturn]] void Lost();
+  void Queue(const tk::Event& e);
+  // The toolkit's button of a Linux input button code (0: none it knows).
+  static int ToolkitButton(std::uint32_t code);
+  int ToolkitShift() const;
+  tk::WindowId StageWindowAt(std::int32_t x, std::int32_t y) const;
+
+  Globals g_;
+  std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<Painter> painter_;
+  std::map<tk::WindowId, NativeWindow> windows_;
+  tk::WindowId nextId_ = 1;
+  std::uint64_t nextStacking_ = 1;
+  std::deque<tk::Event> queue_;  // events read, not yet handed to the toolkit
+
+  // The stage.
+  wl_surface* stage_ = nullptr;
+  zwlr_layer_surface_v1* stageLayer_ = nullptr;
+  std::unique_ptr<BufferPool> stageBuffers_;
+  std::int32_t stageWidth_ = 0, stageHeight_ = 0;
+  bool stageConfigured_ = false;
+  std::vector<tk::PixelRect> stageDamage_;
+  bool inputStale_ = true;
+  // The measure of the usable area.
+  wl_surface* measure_ = nullptr;
+  zwlr_layer_surface_v1* measureLayer_ = nullptr;
+  std::unique_ptr<BufferPool> measureBuffers_;
+  std::int32_t usableHeight_ = 0;
+  bool measureConfigured_ = false;
+
+  // The seat.
+  wl_pointer* pointer_ = nullptr;
+  wl_keyboard* keyboard_ = nullptr;
+  wl_surface* pointerSurface_ = nullptr;
+  double pointerX_ = 0, pointerY_ = 0;
+  std::uint32_t enterSerial_ = 0;
+  std::uint32_t pressSerial_ = 0;
+  wl_surface* keyboardSurface_ = nullptr;
+  xkb_context* xkb_ = nullptr;
+  xkb_keymap* keymap_ = nullptr;
+  xkb_state* keyState_ = nullptr;
+
+  Menu* menu_ = nullptr;
+};
+
+}  // namespace wl
