@@ -56,6 +56,7 @@ void WaylandSystem::Disconnect() {
   for (auto& [id, w] : windows_) HideDialog(w);
   windows_.clear();
   stageBuffers_.reset();
+  measureBuffers_.reset();
   if (stageLayer_ != nullptr) zwlr_layer_surface_v1_destroy(stageLayer_);
   if (stage_ != nullptr) wl_surface_destroy(stage_);
   if (measureLayer_ != nullptr) zwlr_layer_surface_v1_destroy(measureLayer_);

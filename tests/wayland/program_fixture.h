@@ -1,0 +1,103 @@
+// The program itself on a private headless sway, in this process: Main's start-up and the
+// turns of its loop, driven one at a time, with the random draws scripted where a test
+// needs a particular walker or balloon; screenshots read back what the compositor shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "../program_state.h"
+#include "balloon/frmC.h"
+#include "balloon/frmL.h"
+#include "balloon/frmR.h"
+#include "balloon/mod_RGN_pop.h"
+#include "platform/app.h"
+#include "platform/numbers.h"
+#include "platform/testing.h"
+#include "platform/wayland/wl_entry.h"
+#include "platform/wayland/wl_painter.h"
+#include "platform/wayland/wl_system.h"
+#include "shape/mod_RGN_Proc.h"
+#include "sway.h"
+#include "walker/frmWalker.h"
+#include "walker/mod_Sub.h"
+
+namespace wltest {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  virtual SwayOptions Desktop() { return {}; }
+  void SetUp() override {
+    sway = std::make_unique<Sway>(Desktop());
+    setenv("WAYLAND_DISPLAY", sway->Socket().c_str(), 1);
+    std::string why;
+    std::unique_ptr<tk::WindowSystem> system = wl::TryCreateSystem(why);
+    ASSERT_TRUE(system) << why;
+    program_state::Fresh(std::move(system));
+  }
+  void TearDown() override {
+    tk::testing::Reset(nullptr);  // every form unloaded, the connection closed
+    sway.reset();
+  }
+
+  wl::WaylandSystem& Sys() { return dynamic_cast<wl::WaylandSystem&>(tk::System()); }
+
+  // The walker's eight set-up draws: speed, direction, figure, start, tick, colour.
+  static std::vector<float> Walker(bool figureB, bool walkingLeft, float start) {
+    return {0.0f, walkingLeft ? 0.75f : 0.25f, figureB ? 0.75f : 0.25f, start, 0.0f, 0.5f, 0.5f,
+            0.5f};
+  }
+  void StartUp(const std::vector<float>& draws) {
+    tk::testing::ScriptRandom(draws);
+    program_state::StartLikeMain();
+  }
+  // One turn of Main's loop, its sleep left out; the step's talk draw is `talk`.
+  void Tick(float talk = 0.0f) {
+    tk::testing::ScriptRandom({talk});
+    tk::DoEvents();
+    mod_Sub::WalkStep();
+  }
+  void ShowBalloonHere(const std::string& text) {
+    FrmWalker& w = *frmWalker;
+    const bool right = mod_Sub::Speed > 0;
+    mod_RGN_pop::ShowBalloon(text, right ? w.Left() + w.Width() : w.Left(), w.Top() + 100,
+                             right ? 0 : 1);
+  }
+  // What the output shows once our last frame is on it: shots are taken until two in a
+  // row agree and `ready` holds (or a few seconds have passed).
+  tk::Raster Shot(const std::function<bool(const tk::Raster&)>& ready = nullptr) {
+    tk::Raster last;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      Sys().Sleep(20);  // our frame goes out, and the compositor's answers are read
+      tk::Raster shot = sway->Screenshot();
+      if (!shot.pixels.empty() && shot.pixels == last.pixels && (!ready || ready(shot))) {
+        return shot;
+      }
+      last = std::move(shot);
+    }
+    return last;
+  }
+  // Where the toolkit puts a form: on Wayland its pixels start at the usable area's top,
+  // which is the output's top while the only panel is at the bottom.
+  static tk::PixelRect PixelsOf(const tk::Form& f) {
+    return tk::ToPixels({f.Left(), f.Top(), f.Width(), f.Height()}, 15, 15);
+  }
+  template <class Record>
+  static tk::Region RegionOf(const Record& r) {
+    tk::Region out;
+    for (DWORD i = 0; i < r.rdh.nCount; ++i) {
+      out.rects.push_back(
+          {r.Buffer[i].left, r.Buffer[i].top, r.Buffer[i].right, r.Buffer[i].bottom});
+    }
+    return out;
+  }
+  int BarTop() const { return sway->Options().height - sway->Options().barHeight; }
+
+  std::unique_ptr<Sway> sway;
+};
+
+}  // namespace wltest

@@ -1,0 +1,205 @@
+#include "sway.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace wltest {
+namespace {
+
+constexpr const char* kUser = "sanpo-sway";
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "wayland tests: %s\n", why.c_str());
+  std::abort();
+}
+
+// The unprivileged user sway runs as, made if missing.
+passwd* SwayUser() {
+  if (passwd* p = getpwnam(kUser)) return p;
+  const std::string add =
+      std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") + kUser +
+      " >/dev/null 2>&1";
+  if (std::system(add.c_str()) != 0 && getpwnam(kUser) == nullptr) Fail("cannot add user sway");
+  passwd* p = getpwnam(kUser);
+  if (p == nullptr) Fail("no user for sway");
+  return p;
+}
+
+std::string FirstEntry(const std::string& dir, const std::string& prefix, const std::string& not_) {
+  std::string found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.rfind(prefix, 0) == 0 && (not_.empty() || name.find(not_) == std::string::npos)) {
+        found = dir + "/" + name;
+      }
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
+  const bool root = geteuid() == 0;
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  if (root) {
+    const passwd* user = SwayUser();
+    uid = user->pw_uid;
+    gid = user->pw_gid;
+  }
+  char tmpl[] = "/tmp/sanpo-sway-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) Fail("no runtime folder");
+  dir_ = tmpl;
+  if (chown(dir_.c_str(), uid, gid) != 0 || chmod(dir_.c_str(), 0700) != 0) Fail("runtime folder");
+
+  std::ofstream cfg(dir_ + "/config");
+  cfg << "output HEADLESS-1 resolution " << options_.width << "x" << options_.height
+      << " scale 1 bg #336699 solid_color\n";
+  cfg << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n";
+  cfg << "default_border none\ndefault_floating_border none\nfocus_follows_mouse no\n";
+  if (options_.barHeight > 0) {
+    cfg << "bar {\n  id panel\n  position bottom\n  height " << options_.barHeight
+        << "\n  workspace_buttons no\n  tray_output none\n"
+        << "  colors {\n    background #202020\n    statusline #202020\n  }\n}\n";
+  }
+  // sway's own children learn its X display; so do we.
+  if (options_.xwayland) cfg << "exec sh -c 'echo $DISPLAY > " << dir_ << "/x-display'\n";
+  cfg.close();
+  chmod((dir_ + "/config").c_str(), 0644);
+
+  std::fflush(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    clearenv();
+    setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
+    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    setenv("HOME", dir_.c_str(), 1);
+    setenv("WLR_BACKENDS", "headless", 1);
+    setenv("WLR_RENDERER", "pixman", 1);
+    setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
+    const std::string config = dir_ + "/config";
+    if (root) {
+      const std::string reuid = "--reuid=" + std::to_string(uid);
+      const std::string regid = "--regid=" + std::to_string(gid);
+      execlp("setpriv", "setpriv", reuid.c_str(), regid.c_str(), "--clear-groups", "--", "sway",
+             "-c", config.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  // Ready once its socket is there and the bar has come up, which takes its own while.
+  for (int wait = 0; wait < 2000 && (socket_.empty() || ipc_.empty()); ++wait) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      Fail("sway ended at start");
+    }
+    socket_ = FirstEntry(dir_, "wayland-", ".lock");
+    ipc_ = FirstEntry(dir_, "sway-ipc.", "");
+    usleep(5000);
+  }
+  if (socket_.empty() || ipc_.empty()) Fail("sway did not start");
+  for (int wait = 0; wait < 1000 && options_.barHeight > 0; ++wait) {
+    std::string tree = Message("get_workspaces");
+    std::erase(tree, ' ');
+    if (tree.find("\"height\":" + std::to_string(options_.height - options_.barHeight)) !=
+        std::string::npos) {
+      break;
+    }
+    usleep(10000);
+  }
+  for (int wait = 0; wait < 1000 && options_.xwayland && xdisplay_.empty(); ++wait) {
+    std::string d = Slurp(dir_ + "/x-display");
+    while (!d.empty() && (d.back() == '\n' || d.back() == ' ')) d.pop_back();
+    xdisplay_ = d;
+    if (xdisplay_.empty()) usleep(10000);
+  }
+}
+
+Sway::~Sway() {
+  if (getpid() != owner_) return;
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 300; ++i) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
+      usleep(10000);
+    }
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string Sway::Message(const std::string& type, const std::string& payload) {
+  const std::string out = dir_ + "/msg-" + std::to_string(getpid()) + ".txt";
+  std::string cmd = "SWAYSOCK='" + ipc_ + "' swaymsg -r -t " + type;
+  if (!payload.empty()) cmd += " -- '" + payload + "'";
+  cmd += " >'" + out + "' 2>&1";
+  if (std::system(cmd.c_str()) < 0) return {};
+  std::string answer = Slurp(out);
+  std::remove(out.c_str());
+  return answer;
+}
+
+tk::Raster Sway::Screenshot() {
+  const std::string out = dir_ + "/shot-" + std::to_string(getpid()) + ".ppm";
+  const std::string cmd = "WAYLAND_DISPLAY='" + socket_ + "' grim -t ppm '" + out + "' 2>/dev/null";
+  tk::Raster img;
+  if (std::system(cmd.c_str()) != 0) return img;
+  std::ifstream in(out, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  if (magic != "P6" || w <= 0 || h <= 0 || max != 255) return img;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  img.width = w;
+  img.height = h;
+  img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (std::size_t i = 0; i < img.pixels.size(); ++i) {
+    img.pixels[i] = 0xFF000000u | std::uint32_t{rgb[i * 3]} << 16 |
+                    std::uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
+  }
+  std::remove(out.c_str());
+  return img;
+}
+
+}  // namespace wltest

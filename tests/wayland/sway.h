@@ -1,0 +1,53 @@
+// A private headless sway for one test: its own unprivileged user and runtime folder,
+// an output of a fixed size, swaybar along the bottom as the panel. sway refuses to run
+// as root, so a root test starts it as that user and connects to its socket as root.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/scene.h"
+
+namespace wltest {
+
+struct SwayOptions {
+  int width = 800;
+  int height = 600;
+  int barHeight = 30;     // 0: no bar
+  bool xwayland = false;  // an X server for X clients, started on first use
+};
+
+class Sway {
+ public:
+  // Starts sway and waits until it takes connections; aborts the run if it cannot.
+  explicit Sway(SwayOptions options = {});
+  ~Sway();
+  Sway(const Sway&) = delete;
+  Sway& operator=(const Sway&) = delete;
+
+  const SwayOptions& Options() const { return options_; }
+  // What WAYLAND_DISPLAY names for a client of this compositor (an absolute path).
+  const std::string& Socket() const { return socket_; }
+  // The display X clients use, when started with Xwayland (":N").
+  const std::string& XDisplay() const { return xdisplay_; }
+  // swaymsg's answer to a command (type "command") or a query such as "get_tree".
+  std::string Message(const std::string& type, const std::string& payload = "");
+  // The output as grim reads it back, 0xFFRRGGBB.
+  tk::Raster Screenshot();
+
+ private:
+  SwayOptions options_;
+  pid_t pid_ = -1;
+  pid_t owner_;
+  std::string dir_;
+  std::string socket_;
+  std::string ipc_;
+  std::string xdisplay_;
+};
+
+// The desktop's own colour where no window is.
+inline constexpr std::uint32_t kBackground = 0xFF336699;
+inline constexpr std::uint32_t kBar = 0xFF202020;
+
+}  // namespace wltest

@@ -1,0 +1,66 @@
+// The walker on sway: its pixels are the frame record's outline filled with its colour,
+// the desktop shows round it, and its lowest row stands on the bar's top edge, on every
+// tick.
+#include "program_fixture.h"
+
+namespace {
+
+using tk::PixelRect;
+using wltest::ProgramTest;
+
+struct WalkerCase {
+  bool figureB, walkingLeft;
+};
+
+class WalkerTest : public ProgramTest, public ::testing::WithParamInterface<WalkerCase> {};
+
+// Every pixel of the band the walker walks in: the walker's colour inside its outline,
+// the desktop everywhere else. Returns the lowest row that shows the walker.
+int ExpectWalkerAlone(const tk::Raster& shot, const PixelRect& at, const tk::Region& outline,
+                      std::uint32_t colour, int bandTop, int bandBottom) {
+  int lowest = -1;
+  int wrong = 0;
+  for (int y = bandTop; y < bandBottom; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside = at.Contains(x, y) && outline.Contains(x - at.left, y - at.top);
+      const std::uint32_t want = inside ? colour : wltest::kBackground;
+      if (shot.At(x, y) != want && ++wrong <= 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << shot.At(x, y)
+                      << ", not " << want << (inside ? " (inside the outline)" : " (outside)");
+      }
+      if (inside) lowest = y;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  return lowest;
+}
+
+TEST_P(WalkerTest, EachFrameIsTheRecordsOutlineInTheWalkersColourOnTheBar) {
+  StartUp(Walker(GetParam().figureB, GetParam().walkingLeft, 0.5f));
+  const std::uint32_t colour = wl::Opaque(frmWalker->BackColor());
+  // Sampled ticks of one walk cycle and beyond: each frame replaces the last one whole,
+  // whichever of the buffers it is drawn into.
+  for (int tick = 0; tick <= 23; ++tick) {
+    if (tick > 0) Tick();
+    if (tick % 6 != 0 && tick != 23) continue;
+    SCOPED_TRACE("tick " + std::to_string(tick));
+    const int index = mod_Sub::FigureBase + mod_Sub::FrameNo + (mod_Sub::Speed > 0 ? 0 : 40);
+    const tk::Region outline = RegionOf(mod_RGN_Proc::FrameRgn[index]);
+    const PixelRect at = PixelsOf(*frmWalker);
+    const tk::Raster shot = Shot();
+    ASSERT_EQ(shot.width, sway->Options().width);
+    EXPECT_EQ(at.bottom, BarTop()) << "the walker's window ends where the bar begins";
+    const int lowest = ExpectWalkerAlone(shot, at, outline, colour, BarTop() - 64, BarTop());
+    EXPECT_EQ(lowest, BarTop() - 1) << "the figure's lowest row is on the bar's top edge";
+    EXPECT_EQ(shot.At(at.left + 5, BarTop()), wltest::kBar) << "the bar itself is untouched";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, WalkerTest,
+                         ::testing::Values(WalkerCase{false, false}, WalkerCase{true, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.figureB ? "b" : "a") +
+                                  (info.param.walkingLeft ? "_left" : "_right");
+                         });
+
+}  // namespace
