@@ -89,7 +89,7 @@ class ProgramTest : public ::testing::Test {
   template <class Record>
   static tk::Region RegionOf(const Record& r) {
     tk::Region out;
-    for (DWORD i = 0; i < r.rdh.nCount; ++i) {
+    for (winapi::DWORD i = 0; i < r.rdh.nCount; ++i) {
       out.rects.push_back(
           {r.Buffer[i].left, r.Buffer[i].top, r.Buffer[i].right, r.Buffer[i].bottom});
     }

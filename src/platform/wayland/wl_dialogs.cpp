@@ -242,14 +242,16 @@ void WaylandSystem::MessageBox(std::string_view text) {
   bool open = true;
   while (open) {
     Flush();
-    Pump(10);
+    PumpUntil(tk::kNoDeadline, [this] { return !queue_.empty(); });
     while (!queue_.empty()) {
       const tk::Event e = queue_.front();
       queue_.pop_front();
       if (e.window != id) {
-        // Modal: the mouse and the keys reach only the box; other windows' closing is
-        // kept for later.
-        if (e.type == tk::EventType::CloseBox) held.push_back(e);
+        // Modal: the mouse and the keys reach only the box; other windows' closing and
+        // the desktop's news are kept for later.
+        if (e.type == tk::EventType::CloseBox || e.type == tk::EventType::WorkAreaChanged) {
+          held.push_back(e);
+        }
         continue;
       }
       if (e.type == tk::EventType::ButtonClick || e.type == tk::EventType::KeyEnter ||

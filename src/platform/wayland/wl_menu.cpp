@@ -11,8 +11,6 @@
 namespace wl {
 namespace {
 
-constexpr int kMenuTurnMs = 4;  // the menu's loop runs timers this often
-
 WaylandSystem* Sys(void* data) { return static_cast<WaylandSystem*>(data); }
 
 void OnMenuSurfaceConfigure(void* data, xdg_surface*, std::uint32_t serial) {
@@ -35,6 +33,7 @@ struct WaylandSystem::Menu {
   bool configured = false;
   bool dirty = true;
   bool open = true;
+  bool heard = false;  // input came since the last turn
   int lit = -1;
   int pick = -1;
 };
@@ -52,6 +51,7 @@ void WaylandSystem::OnPopupDone() {
 
 void WaylandSystem::MenuPointer(bool isButton, std::uint32_t code, bool pressed) {
   Menu& m = *menu_;
+  m.heard = true;
   const bool inside = pointerSurface_ == m.surface;
   const auto x = static_cast<std::int32_t>(pointerX_), y = static_cast<std::int32_t>(pointerY_);
   const int entry = inside ? x11::EntryAt(m.layout, x, y) : -1;
@@ -67,6 +67,7 @@ void WaylandSystem::MenuPointer(bool isButton, std::uint32_t code, bool pressed)
 
 void WaylandSystem::MenuKey(xkb_keysym_t sym) {
   Menu& m = *menu_;
+  m.heard = true;
   if (sym == XKB_KEY_Escape) {
     m.open = false;
   } else if (sym == XKB_KEY_Down || sym == XKB_KEY_Up) {
@@ -98,7 +99,7 @@ void WaylandSystem::FlushMenu() {
 }
 
 int WaylandSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
-                             const std::function<void()>& whileOpen) {
+                             const MenuTurn& whileOpen) {
   const tk::FontSpec font = x11::MenuFont();
   std::vector<float> widths;
   for (const tk::MenuEntry& e : entries) widths.push_back(fonts_->Width(font, e.caption));
@@ -132,12 +133,15 @@ int WaylandSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& ent
   wl_surface_commit(m.surface);
   menu_ = &m;
 
+  // Timers keep firing while the menu waits: it wakes for the next one or for input.
+  std::uint64_t due = whileOpen();
   while (m.open) {
     FlushMenu();
     Flush();
-    Pump(kMenuTurnMs);
+    m.heard = false;
+    PumpUntil(due, [&m] { return m.heard || !m.open; });
     if (!m.open) break;
-    whileOpen();  // timers keep firing while the menu waits
+    if (m.heard || Milliseconds() >= due) due = whileOpen();
   }
   menu_ = nullptr;
   if (pointerSurface_ == m.surface) pointerSurface_ = nullptr;

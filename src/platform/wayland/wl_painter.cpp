@@ -1,5 +1,7 @@
 #include "platform/wayland/wl_painter.h"
 
+#include "platform/canvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -39,32 +41,11 @@ std::uint32_t Opaque(tk::Color c) {
 }
 
 void Painter::Fill(tk::Raster& t, const tk::PixelRect& r, std::uint32_t argb) {
-  const tk::PixelRect c = Intersect(r, {0, 0, t.width, t.height});
-  for (std::int32_t y = c.top; y < c.bottom; ++y)
-    for (std::int32_t x = c.left; x < c.right; ++x) At(t, x, y) = argb;
+  tk::Canvas(t).Fill(r, argb);
 }
 
 void Painter::Frame(tk::Raster& t, const tk::PixelRect& r, std::uint32_t argb) {
-  if (r.Empty()) return;
-  Fill(t, {r.left, r.top, r.right, r.top + 1}, argb);
-  Fill(t, {r.left, r.bottom - 1, r.right, r.bottom}, argb);
-  Fill(t, {r.left, r.top, r.left + 1, r.bottom}, argb);
-  Fill(t, {r.right - 1, r.top, r.right, r.bottom}, argb);
-}
-
-void Painter::Picture(tk::Raster& t, const tk::Raster& p, std::int32_t x, std::int32_t y,
-                      const tk::PixelRect& clip) {
-  const tk::PixelRect c =
-      Intersect(Intersect(clip, {0, 0, t.width, t.height}), {x, y, x + p.width, y + p.height});
-  for (std::int32_t iy = c.top; iy < c.bottom; ++iy) {
-    for (std::int32_t ix = c.left; ix < c.right; ++ix) {
-      const std::uint32_t argb = p.At(ix - x, iy - y);
-      const std::uint32_t a = argb >> 24;
-      if (a == 0) continue;
-      std::uint32_t& px = At(t, ix, iy);
-      px = a == 255 ? argb : Mix(argb, px, a);
-    }
-  }
+  tk::Canvas(t).Frame(r, argb);
 }
 
 void Painter::Text(tk::Raster& t, const tk::FontSpec& font, std::uint32_t argb, std::int32_t x,
@@ -85,24 +66,9 @@ void Painter::Text(tk::Raster& t, const tk::FontSpec& font, std::uint32_t argb, 
 }
 
 void Painter::Line(tk::Raster& t, const tk::SceneLine& l, std::int32_t ox, std::int32_t oy) {
-  const std::uint32_t argb = Opaque(l.color);
-  auto put = [&](std::int32_t x, std::int32_t y) {
-    if (x >= 0 && y >= 0 && x < t.width && y < t.height) At(t, x, y) = argb;
-  };
-  std::int32_t x = l.x1 + ox, y = l.y1 + oy;
-  const std::int32_t x2 = l.x2 + ox, y2 = l.y2 + oy;
-  const std::int32_t dx = std::abs(x2 - x), dy = -std::abs(y2 - y);
-  const std::int32_t sx = x < x2 ? 1 : -1, sy = y < y2 ? 1 : -1;
-  std::int32_t err = dx + dy;
-  // A wide line grows downwards (or rightwards) from its ends, so both ends stay put.
-  const std::int32_t w = std::max(1, l.width);
-  for (;;) {
-    for (std::int32_t k = 0; k < w; ++k) dx >= -dy ? put(x, y + k) : put(x + k, y);
-    if (x == x2 && y == y2) break;
-    const std::int32_t e2 = 2 * err;
-    if (e2 >= dy) err += dy, x += sx;
-    if (e2 <= dx) err += dx, y += sy;
-  }
+  tk::SceneLine moved = l;
+  moved.x1 += ox, moved.x2 += ox, moved.y1 += oy, moved.y2 += oy;
+  tk::Canvas(t).Line(moved, Opaque(l.color));
 }
 
 void Painter::Button(tk::Raster& t, const tk::SceneButton& b, std::int32_t ox, std::int32_t oy) {
@@ -133,11 +99,13 @@ void Painter::Button(tk::Raster& t, const tk::SceneButton& b, std::int32_t ox, s
 void Painter::Render(tk::Raster& t, const tk::Scene& s, std::int32_t ox, std::int32_t oy) {
   const tk::PixelRect all{0, 0, t.width, t.height};
   Fill(t, all, Opaque(s.back));
-  if (s.picture) Picture(t, *s.picture, ox, oy, all);
+  tk::Canvas canvas(t);
+  if (s.picture) canvas.Picture(*s.picture, ox, oy, all);
   for (const tk::SceneText& x : s.texts)
     Text(t, x.font, Opaque(x.color), ox + x.x, oy + x.y, x.text, all);
   for (const tk::SceneImage& i : s.images) {
-    if (i.picture) Picture(t, *i.picture, ox + i.rect.left, oy + i.rect.top, Moved(i.rect, ox, oy));
+    if (i.picture)
+      canvas.Picture(*i.picture, ox + i.rect.left, oy + i.rect.top, Moved(i.rect, ox, oy));
   }
   for (const tk::SceneLabel& l : s.labels) {
     const tk::PixelRect r = Moved(l.rect, ox, oy);

@@ -1,5 +1,6 @@
 // Drawing a scene into a window's pixels (0xAARRGGBB, opaque): background, picture,
-// printed text, images, labels, lines and buttons, in that order, with FreeType glyphs.
+// printed text, images, labels, lines and buttons, in that order. The flat parts go
+// through the toolkit's canvas; text is FreeType's glyphs, blended by their coverage.
 #pragma once
 
 #include <string_view>
@@ -26,8 +27,6 @@ class Painter {
   void Line(tk::Raster& target, const tk::SceneLine& line, std::int32_t ox, std::int32_t oy);
 
  private:
-  void Picture(tk::Raster& target, const tk::Raster& picture, std::int32_t x, std::int32_t y,
-               const tk::PixelRect& clip);
   void Button(tk::Raster& target, const tk::SceneButton& button, std::int32_t ox, std::int32_t oy);
 
   Fonts& fonts_;

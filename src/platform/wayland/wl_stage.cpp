@@ -89,6 +89,11 @@ void WaylandSystem::OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32
   measureConfigured_ = true;
   if (!first && static_cast<std::int32_t>(height) == usableHeight_) return;
   usableHeight_ = static_cast<std::int32_t>(height);
+  if (!first) {
+    tk::Event news;
+    news.type = tk::EventType::WorkAreaChanged;
+    Queue(news);
+  }
   // Every window's place on the stage moved with the stage's top.
   stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
   inputStale_ = true;

@@ -80,9 +80,9 @@ tk::ScreenMetrics WaylandSystem::Screen() { return {stageWidth_, usableHeight_, 
 
 int WaylandSystem::SystemMetric(int index) {
   switch (index) {
-    case SM_CYCAPTION:
+    case winapi::SM_CYCAPTION:
       return kCaption;
-    case SM_CYFULLSCREEN:
+    case winapi::SM_CYFULLSCREEN:
       return std::max(0, usableHeight_ - kCaption);
     default:
       return 0;
@@ -205,6 +205,23 @@ void WaylandSystem::Sleep(std::uint32_t ms) {
   }
 }
 
+void WaylandSystem::WaitForInput(std::uint64_t deadline) {
+  Flush();
+  PumpUntil(deadline, [this] { return !queue_.empty(); });
+}
+
+void WaylandSystem::PumpUntil(std::uint64_t deadline, const std::function<bool()>& heard) {
+  while (!heard()) {
+    int timeoutMs = -1;
+    if (deadline != tk::kNoDeadline) {
+      const std::uint64_t now = Milliseconds();
+      if (now >= deadline) return;
+      timeoutMs = static_cast<int>(std::min<std::uint64_t>(deadline - now, 1u << 30));
+    }
+    Pump(timeoutMs);
+  }
+}
+
 std::uint64_t WaylandSystem::Milliseconds() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<std::uint64_t>(
@@ -233,7 +250,7 @@ void WaylandSystem::Pump(int timeoutMs) {
     poll(&out, 1, 100);
   }
   pollfd in{wl_display_get_fd(d), POLLIN, 0};
-  const int ready = poll(&in, 1, std::max(0, timeoutMs));
+  const int ready = poll(&in, 1, timeoutMs);
   if (ready > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     if (wl_display_read_events(d) < 0) Lost();
   } else {

@@ -94,11 +94,12 @@ class WaylandSystem final : public tk::WindowSystem {
   float TextWidthPx(const tk::FontSpec& font, std::string_view utf8) override;
   float TextHeightPx(const tk::FontSpec& font) override;
   void Sleep(std::uint32_t ms) override;
+  void WaitForInput(std::uint64_t deadline) override;
   std::uint64_t Milliseconds() override;
   std::int32_t SecondsOfDay() override;
   void PollEvents(std::vector<tk::Event>& out) override;
   int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
-                const std::function<void()>& whileOpen) override;
+                const MenuTurn& whileOpen) override;
   void MessageBox(std::string_view text) override;
   [[noreturn]] void Exit(int status) override;
 
@@ -155,6 +156,8 @@ class WaylandSystem final : public tk::WindowSystem {
   void HideDialog(NativeWindow& w);
   // Reads and dispatches events for up to `timeoutMs` (0: only what is there).
   void Pump(int timeoutMs);
+  // Pumps until input for the program is queued or the clock reaches `deadline`.
+  void PumpUntil(std::uint64_t deadline, const std::function<bool()>& heard);
   [[noreturn]] void Lost();
   void Queue(const tk::Event& e);
   // The toolkit's button of a Linux input button code (0: none it knows).
