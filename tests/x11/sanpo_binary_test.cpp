@@ -139,21 +139,25 @@ TEST_F(SanpoTest, LeftAndMiddlePressesOnTheWalkerDoNothing) {
 struct NoDisplayCase {
   const char* what;
   std::string display;  // empty: DISPLAY unset
-  std::string named;
+  std::string said;     // what the line says of DISPLAY
 };
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplayTest, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithStatusOne) {
-  Child sanpo = Child::Spawn(SANPO_BINARY, {{"DISPLAY", GetParam().display}});
+  // Neither window system: the line names both variables.
+  Child sanpo =
+      Child::Spawn(SANPO_BINARY, {{"DISPLAY", GetParam().display}, {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(sanpo.Wait(10000), 1);
   EXPECT_EQ(sanpo.Stderr(),
-            "sanpo: cannot open display '" + GetParam().named + "' (is DISPLAY set?)\n");
+            "sanpo: no display to run on: WAYLAND_DISPLAY is not set, and DISPLAY " +
+                GetParam().said + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
-                         ::testing::Values(NoDisplayCase{"unset", "", ""},
-                                           NoDisplayCase{"nothing_there", ":9997", ":9997"}),
+                         ::testing::Values(NoDisplayCase{"unset", "", "is not set"},
+                                           NoDisplayCase{"nothing_there", ":9997",
+                                                         "':9997' cannot be opened"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(DisplayLostTest, WhenTheServerGoesAwayTheProgramSaysSoAndEndsWithStatusOne) {
