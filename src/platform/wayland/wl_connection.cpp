@@ -54,6 +54,22 @@ const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 }  // namespace
 
+void Disconnect(Globals& g) {
+  if (g.display == nullptr) return;
+  // The connection frees none of the objects made on it.
+  if (g.decorations != nullptr) zxdg_decoration_manager_v1_destroy(g.decorations);
+  if (g.wmBase != nullptr) xdg_wm_base_destroy(g.wmBase);
+  if (g.layerShell != nullptr) zwlr_layer_shell_v1_destroy(g.layerShell);
+  if (g.output != nullptr) wl_output_destroy(g.output);
+  if (g.seat != nullptr) wl_seat_destroy(g.seat);
+  if (g.shm != nullptr) wl_shm_destroy(g.shm);
+  if (g.compositor != nullptr) wl_compositor_destroy(g.compositor);
+  if (g.registry != nullptr) wl_registry_destroy(g.registry);
+  wl_display_flush(g.display);
+  wl_display_disconnect(g.display);
+  g = Globals{};
+}
+
 std::unique_ptr<tk::WindowSystem> TryCreateSystem(std::string& why) {
   const char* name = std::getenv("WAYLAND_DISPLAY");
   if (name == nullptr || *name == '\0') {
@@ -80,7 +96,7 @@ std::unique_ptr<tk::WindowSystem> TryCreateSystem(std::string& why) {
                                                   : nullptr;
   if (missing != nullptr) {
     why = "the compositor on WAYLAND_DISPLAY '" + g.name + "' " + missing;
-    wl_display_disconnect(g.display);  // the objects go with the connection
+    Disconnect(g);
     return nullptr;
   }
   return std::make_unique<WaylandSystem>(std::move(g));

@@ -66,9 +66,8 @@ void WaylandSystem::Disconnect() {
   if (keyState_ != nullptr) xkb_state_unref(keyState_);
   if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
   if (xkb_ != nullptr) xkb_context_unref(xkb_);
-  wl_display_flush(g_.display);
-  wl_display_disconnect(g_.display);
-  g_.display = nullptr;
+  keyState_ = nullptr, keymap_ = nullptr, xkb_ = nullptr;
+  wl::Disconnect(g_);
 }
 
 NativeWindow* WaylandSystem::Find(tk::WindowId id) {

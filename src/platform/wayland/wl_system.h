@@ -46,6 +46,9 @@ struct Globals {
   std::string name;  // the display as WAYLAND_DISPLAY named it, for messages
 };
 
+// Destroys what was bound and closes the connection.
+void Disconnect(Globals& g);
+
 // A dialog's own surface: an xdg_toplevel while it is shown.
 struct Toplevel {
   wl_surface* surface = nullptr;
