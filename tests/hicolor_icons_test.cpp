@@ -1,0 +1,118 @@
+// The installed icons: the hicolor_icons program run for real, its PNG files read back
+// with libpng and held pixel by pixel to the figure icon's drawn rows.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "walker/figure_icon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunGenerator(const std::string& arguments) {
+  const std::string command =
+      std::string("'") + SANPO_HICOLOR_ICONS + "' " + arguments + " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> argb;  // A, R, G, B per pixel
+};
+
+bool ReadPng(const fs::path& path, Png& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_ARGB;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.argb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, out.argb.data(), 0, nullptr) != 0;
+}
+
+// What a pixel of the drawn rows is as 0xAARRGGBB: transparent, or opaque in its colour.
+std::uint32_t Expected(char letter) {
+  if (letter == figure_icon::kTransparent) return 0;
+  return 0xFF000000u | figure_icon::kPalette[figure_icon::kLetters.find(letter)];
+}
+
+class HicolorIconsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / "hicolor-icons";
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+struct SizeCase {
+  int size;
+  std::span<const std::string_view> rows;  // the drawn image it comes from
+};
+
+TEST_F(HicolorIconsTest, EverySizeIsADrawnImageEnlargedPixelForPixel) {
+  const SizeCase cases[] = {{16, figure_icon::kSmall},  {32, figure_icon::kLarge},
+                            {48, figure_icon::kSmall},  {64, figure_icon::kLarge},
+                            {128, figure_icon::kLarge}, {256, figure_icon::kLarge}};
+  ASSERT_EQ(RunGenerator("'" + dir_.string() + "' 16 32 48 64 128 256"), 0);
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.size);
+    const fs::path file =
+        dir_ / (std::to_string(c.size) + "x" + std::to_string(c.size)) / "apps" / "sanpo.png";
+    Png png;
+    ASSERT_TRUE(ReadPng(file, png)) << file;
+    ASSERT_EQ(png.width, c.size);
+    ASSERT_EQ(png.height, c.size);
+    const int factor = c.size / static_cast<int>(c.rows.size());
+    int wrong = 0;
+    for (int y = 0; y < c.size; ++y) {
+      for (int x = 0; x < c.size; ++x) {
+        const std::uint8_t* p = &png.argb[static_cast<std::size_t>(y * c.size + x) * 4];
+        const std::uint32_t got =
+            std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+        const char letter =
+            c.rows[static_cast<std::size_t>(y / factor)][static_cast<std::size_t>(x / factor)];
+        if (got != Expected(letter) && ++wrong <= 3) {
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST_F(HicolorIconsTest, ASizeNoWholeFactorReachesIsRefusedAndWritesNothingForIt) {
+  EXPECT_EQ(RunGenerator("'" + dir_.string() + "' 24"), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "24x24"));
+}
+
+TEST_F(HicolorIconsTest, BadArgumentsAreRefused) {
+  struct Case {
+    std::string arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"", 2},                              // no folder, no size
+      {"'" + dir_.string() + "'", 2},       // no size
+      {"'" + dir_.string() + "' 32px", 1},  // not a number
+      {"'" + dir_.string() + "' 0", 1},     // not a size
+      {"'" + dir_.string() + "' -16", 1},   // not a size
+      {"/proc/no-icons-here 32", 1},        // a folder that cannot be made
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunGenerator(c.arguments), c.status) << c.arguments;
+  }
+}
+
+}  // namespace
