@@ -2,6 +2,7 @@
 // with libpng and held pixel by pixel to the figure icon's drawn rows.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -49,7 +50,10 @@ std::uint32_t Expected(char letter) {
 class HicolorIconsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / "hicolor-icons";
+    // A folder of each test's own: ctest runs them side by side.
+    dir_ = fs::path(::testing::TempDir()) /
+           ("hicolor-icons-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
