@@ -138,11 +138,15 @@ void DoEvents() {
         break;
       case EventType::KeyEscape:
         break;  // no form of this program has a cancel button
-      case EventType::CloseBox:
+      case EventType::CloseBox: {
+        bool cancel = form->Design().BorderStyle == 0;
+        form->Form_QueryUnload(cancel);
+        if (cancel) break;
         for (FormInstanceBase* i : AllFormInstances()) {
           if (i->Peek() == form) i->Unload();
         }
         break;
+      }
       case EventType::WorkAreaChanged:
         break;  // taken above
     }

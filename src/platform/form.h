@@ -86,6 +86,10 @@ class Form {
   virtual void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {
     (void)Button, (void)Shift, (void)X, (void)Y;
   }
+  // A close request from outside the program (the close box, Alt+F4, a task manager).
+  // `Cancel` comes in True on a borderless form, which has no close box and so is never
+  // closed from outside unless its handler says so; a form that stays sets it True.
+  virtual void Form_QueryUnload(bool& Cancel) { (void)Cancel; }
 
   // Toolkit internals below: used by controls and the event pump.
   WindowId Window() const { return window_; }

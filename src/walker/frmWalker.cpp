@@ -79,6 +79,13 @@ void FrmWalker::Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X,
   if (Button == 2) PopupMenu(mpop);
 }
 
+// Closing the walker from outside (Alt+F4, a task manager) ends the program as the quit
+// command does: unloading it would leave a program running with nothing on screen.
+void FrmWalker::Form_QueryUnload(bool& Cancel) {
+  (void)Cancel;
+  tk::End(0);
+}
+
 void FrmWalker::mver_Click() { frm_Version->Show(); }
 
 void FrmWalker::mend_Click() { tk::End(0); }

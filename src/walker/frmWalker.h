@@ -21,6 +21,7 @@ class FrmWalker final : public tk::Form {
 
   void Form_Load() override;
   void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+  void Form_QueryUnload(bool& Cancel) override;
   void mver_Click();
   void mend_Click();
 };

@@ -125,4 +125,46 @@ TEST(Win32ProgramTest, SanpoWalksOnAShapedWindowAndEndsThroughItsQuitCommand) {
   EXPECT_FALSE(IsWindow(walker));
 }
 
+void AltF4() {
+  INPUT in[4] = {};
+  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = VK_MENU;
+  in[1].ki.wVk = VK_F4;
+  in[2].ki.wVk = VK_F4;
+  in[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  in[3].ki.wVk = VK_MENU;
+  in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, in, sizeof(INPUT));
+}
+
+// Alt+F4 goes to the foreground window. After the menu that is never the walker, so the
+// program walks on; a close request that reaches the walker all the same (a task manager's)
+// ends the program as its quit command does.
+TEST(Win32ProgramTest, AltF4AfterTheMenuLeavesItWalkingAndClosingTheWalkerEndsIt) {
+  Program sanpo;
+  ASSERT_TRUE(sanpo.Started()) << SANPO_EXE;
+  const HWND walker = WaitForWindow(sanpo.Pid(), win32::kFormClass, L"frmWalker");
+  ASSERT_NE(walker, nullptr);
+  ASSERT_TRUE(ChooseFromMenu(sanpo.Pid(), walker, {VK_ESCAPE}));
+  for (std::uint64_t until = GetTickCount64() + 3000;
+       GetTickCount64() < until && IsWindowVisible(FindWindowW(L"#32768", nullptr));) {
+    Sleep(20);
+  }
+  EXPECT_NE(GetForegroundWindow(), walker);
+  AltF4();
+  EXPECT_FALSE(sanpo.WaitForEnd(1000).has_value()) << "Alt+F4 did not end it";
+  ASSERT_TRUE(IsWindowVisible(walker));
+  const tk::PixelRect before = real::WindowRect(walker);
+  bool moved = false;
+  for (std::uint64_t until = GetTickCount64() + 5000; GetTickCount64() < until && !moved;) {
+    Sleep(20);
+    moved = real::WindowRect(walker).left != before.left;
+  }
+  EXPECT_TRUE(moved) << "it walks on";
+
+  PostMessageW(walker, WM_CLOSE, 0, 0);
+  EXPECT_EQ(sanpo.WaitForEnd(10000), std::optional<DWORD>(0));
+  EXPECT_FALSE(IsWindow(walker));
+}
+
 }  // namespace

@@ -167,4 +167,22 @@ TEST_F(ProgramTest, TheBalloonWaitBlocksUntilInputOrItsTimerAndServesAPressAtOnc
   for (::Window w : {X(*frmL), X(*frmC), X(*frmR)}) EXPECT_FALSE(eye.IsShown(w));
 }
 
+TEST_F(ProgramTest, TheBalloonsWindowsGetNoCloseRequestAndIgnoreOneSentAnyway) {
+  StartUp(Walker(false, false, 0.02f));
+  ShowBalloonHere("ふぁいと！！");
+  for (::Window w : {X(*frmL), X(*frmC), X(*frmR)}) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(eye.display(), w, &a);
+    EXPECT_TRUE(a.override_redirect) << "no window manager offers to close it";
+    eye.AskToClose(w);
+  }
+  tk::DoEvents();
+  Flush();
+  EXPECT_TRUE(frmL.Loaded() && frmC.Loaded() && frmR.Loaded());
+  for (::Window w : {X(*frmL), X(*frmC), X(*frmR)}) EXPECT_TRUE(eye.IsShown(w));
+  EXPECT_TRUE(frmC->Timer1.Enabled()) << "the hide timer still runs";
+  HideBalloon();
+  EXPECT_TRUE(frmWalker->timerEnabled);
+}
+
 }  // namespace

@@ -100,13 +100,7 @@ TEST_F(WindowTest, EnterAndEscapeAreTheOnlyKeysReported) {
 TEST_F(WindowTest, TheWindowManagersCloseRequestIsTheCloseBox) {
   const tk::WindowId id = Shown({200, 300, 260, 340}, tk::WindowKind::FixedDialog, "closing");
   Events();
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = X(id);
-  e.xclient.message_type = XInternAtom(eye.display(), "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(eye.display(), "WM_DELETE_WINDOW", False));
-  XSendEvent(eye.display(), X(id), False, NoEventMask, &e);
+  eye.AskToClose(X(id));
   const std::vector<tk::Event> events = Events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].type, tk::EventType::CloseBox);

@@ -183,6 +183,17 @@ void Observer::Key(unsigned long keysym, unsigned long modifierKeysym) {
   XSync(d_, False);
 }
 
+void Observer::AskToClose(::Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d_, "WM_DELETE_WINDOW", False));
+  XSendEvent(d_, w, False, NoEventMask, &e);
+  XSync(d_, False);
+}
+
 void Observer::Hold(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, keysym), down ? True : False, CurrentTime);
   XSync(d_, False);

@@ -43,6 +43,8 @@ class Observer {
   void Click(int x, int y, unsigned button);
   void Key(unsigned long keysym, unsigned long modifierKeysym = 0);
   void Hold(unsigned long keysym, bool down);
+  // Sends WM_DELETE_WINDOW, as a window manager's close or any other client may.
+  void AskToClose(::Window w);
 
   // X resources the server holds for the client that owns `anyOfItsWindows`, by type.
   std::map<std::string, long> ResourcesOf(::Window anyOfItsWindows);

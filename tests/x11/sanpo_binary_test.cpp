@@ -109,19 +109,29 @@ TEST_F(SanpoTest, TheVersionEntryOpensTheBoxAndItsCloseBoxClosesIt) {
   eye.Click((menu.left + menu.right) / 2, menu.top + 12, 1);  // the first entry
   const ::Window box = eye.WaitShown("バージョン情報", 3000);
   ASSERT_NE(box, 0u);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = box;
-  e.xclient.message_type = XInternAtom(eye.display(), "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(eye.display(), "WM_DELETE_WINDOW", False));
-  XSendEvent(eye.display(), box, False, NoEventMask, &e);
-  eye.Sync();
+  eye.AskToClose(box);
   for (int i = 0; i < 100 && !eye.Shown("バージョン情報").empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(eye.Shown("バージョン情報").empty());
   EXPECT_TRUE(sanpo.Running()) << "closing the box does not end the program";
+}
+
+// The walker is override-redirect and names no WM_DELETE_WINDOW protocol, so no window
+// manager offers to close it; a client that sends the request anyway ends the program as
+// its quit entry does.
+TEST_F(SanpoTest, TheWalkerGetsNoCloseRequestFromTheWindowManagerAndOneSentAnywayEndsIt) {
+  Child sanpo = Start(x11test::TestDisplay());
+  const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
+  ASSERT_NE(walker, 0u) << sanpo.Stderr();
+  XWindowAttributes a{};
+  XGetWindowAttributes(eye.display(), walker, &a);
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_TRUE(eye.AtomNames(walker, "WM_PROTOCOLS").empty());
+  eye.AskToClose(walker);
+  EXPECT_EQ(sanpo.Wait(5000), 0);
+  eye.Sync();
+  EXPECT_TRUE(eye.ShownOf(sanpo.Pid()).empty()) << "all its windows are gone";
 }
 
 TEST_F(SanpoTest, LeftAndMiddlePressesOnTheWalkerDoNothing) {

@@ -15,6 +15,9 @@ namespace {
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPCHILDREN;
+// A borderless form never becomes the active window: a press on it leaves the user's window
+// active, and closing another window never hands the activation to it.
+constexpr DWORD kBorderlessExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 
 // Child push buttons carry the scene's control number above this base, clear of IDOK
 // and IDCANCEL, which IsDialogMessage sends for Enter and Esc.
@@ -92,7 +95,9 @@ Win32System::~Win32System() {
     DestroyIcons(*w);
   }
   windows_.clear();
-  if (hiddenOwner_ != nullptr) ::DestroyWindow(hiddenOwner_);
+  for (HWND hidden : {hiddenOwner_, menuOwner_}) {
+    if (hidden != nullptr) ::DestroyWindow(hidden);
+  }
   DeleteDC(measure_);
 }
 
@@ -132,13 +137,21 @@ tk::ScreenMetrics Win32System::Screen() {
 
 int Win32System::SystemMetric(int index) { return winapi::GetSystemMetrics(index); }
 
+HWND Win32System::HiddenWindow() {
+  return CreateWindowExW(WS_EX_TOOLWINDOW, kFormClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         instance_, this);
+}
+
 HWND Win32System::HiddenOwner() {
   // Owned windows get no taskbar button; this owner is never shown.
-  if (hiddenOwner_ == nullptr) {
-    hiddenOwner_ = CreateWindowExW(WS_EX_TOOLWINDOW, kFormClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                   nullptr, instance_, this);
-  }
+  if (hiddenOwner_ == nullptr) hiddenOwner_ = HiddenWindow();
   return hiddenOwner_;
+}
+
+HWND Win32System::MenuOwner() {
+  // Apart from the dialogs' owner, whose activation would raise the version box too.
+  if (menuOwner_ == nullptr) menuOwner_ = HiddenWindow();
+  return menuOwner_;
 }
 
 tk::WindowId Win32System::CreateWindow(const tk::WindowSpec& spec) {
@@ -146,7 +159,7 @@ tk::WindowId Win32System::CreateWindow(const tk::WindowSpec& spec) {
   w->id = nextId_++;
   w->kind = spec.kind;
   DWORD style = kBorderlessStyle;
-  DWORD exStyle = spec.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  DWORD exStyle = spec.showInTaskbar ? WS_EX_APPWINDOW | WS_EX_NOACTIVATE : kBorderlessExStyle;
   HWND owner = nullptr;
   if (spec.kind == tk::WindowKind::FixedDialog) {
     style = kDialogStyle;
@@ -364,10 +377,12 @@ void Win32System::PollEvents(std::vector<tk::Event>& out) {
   pending_.clear();
 }
 
-int Win32System::PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
+int Win32System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
                            const MenuTurn& whileOpen) {
-  const Window* w = Find(owner);
-  HWND hwnd = w != nullptr ? w->hwnd : HiddenOwner();
+  // The menu belongs to a hidden window of ours, not to the form it opens from: a menu closes
+  // on a click elsewhere only while its owner is the foreground window, and a borderless form
+  // never becomes that.
+  HWND hwnd = MenuOwner();
   HMENU menu = CreatePopupMenu();
   UINT_PTR command = 1;  // 0 is TrackPopupMenu's "nothing chosen"
   for (const tk::MenuEntry& e : entries) {
@@ -380,8 +395,7 @@ int Win32System::PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>&
   }
   POINT at{};
   GetCursorPos(&at);
-  // A menu whose owner is not in the foreground does not close when the user clicks
-  // elsewhere.
+  const HWND before = GetForegroundWindow();
   SetForegroundWindow(hwnd);
   menuWhileOpen_ = &whileOpen;
   SetMenuTimer(hwnd, whileOpen());
@@ -392,6 +406,10 @@ int Win32System::PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>&
   menuWhileOpen_ = nullptr;
   PostMessageW(hwnd, WM_NULL, 0, 0);  // lets the menu's foreground switch settle
   DestroyMenu(menu);
+  // The user's window gets the foreground back, unless a click elsewhere gave it away.
+  if (GetForegroundWindow() == hwnd && before != nullptr && before != hwnd && IsWindow(before)) {
+    SetForegroundWindow(before);
+  }
   return chosen > 0 ? chosen - 1 : -1;
 }
 
@@ -408,16 +426,40 @@ void Win32System::Exit(int status) {
     DestroyIcons(*w);
   }
   windows_.clear();
-  if (hiddenOwner_ != nullptr) ::DestroyWindow(hiddenOwner_);
-  hiddenOwner_ = nullptr;
+  for (HWND* hidden : {&hiddenOwner_, &menuOwner_}) {
+    if (*hidden != nullptr) ::DestroyWindow(*hidden);
+    *hidden = nullptr;
+  }
   if (options_.exitThrows) throw tk::ProgramEnded{status};
   ExitProcess(static_cast<UINT>(status));
 }
 
+LRESULT Win32System::HandleHidden(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      return 0;  // the hidden owners live as long as the program
+    case WM_TIMER:
+      if (wParam == kMenuTimer && menuWhileOpen_ != nullptr)
+        SetMenuTimer(hwnd, (*menuWhileOpen_)());
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
 LRESULT Win32System::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = FindByHandle(hwnd);
-  if (w == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (w == nullptr) {
+    if (hwnd == hiddenOwner_ || hwnd == menuOwner_) {
+      return HandleHidden(hwnd, message, wParam, lParam);
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
   switch (message) {
+    case WM_MOUSEACTIVATE:
+      // A press on a borderless form reaches it without making it the active window.
+      if (w->kind == tk::WindowKind::Borderless) return MA_NOACTIVATE;
+      break;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -477,7 +519,8 @@ LRESULT Win32System::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       }
       break;
     case WM_CLOSE:
-      // The toolkit decides what closing means (the form's unload), not DefWindowProc.
+      // The toolkit decides what a close request means (an unload, the end, or nothing),
+      // not DefWindowProc.
       Record(*w, tk::EventType::CloseBox);
       return 0;
     case WM_SETTINGCHANGE:
@@ -486,10 +529,6 @@ LRESULT Win32System::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DISPLAYCHANGE:
       RecordWorkAreaChange();
       break;
-    case WM_TIMER:
-      if (wParam == kMenuTimer && menuWhileOpen_ != nullptr)
-        SetMenuTimer(hwnd, (*menuWhileOpen_)());
-      return 0;
     default:
       break;
   }

@@ -86,7 +86,10 @@ class Win32System final : public tk::WindowSystem {
   void RecordWorkAreaChange();
   void Record(const Window& w, tk::EventType type, int button = 0, int shift = 0, LPARAM point = 0,
               int control = 0);
+  HWND HiddenWindow();
   HWND HiddenOwner();
+  HWND MenuOwner();
+  LRESULT HandleHidden(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static void DestroyIcons(Window& w);
 
   Options options_;
@@ -99,7 +102,8 @@ class Win32System final : public tk::WindowSystem {
   tk::WindowId nextId_ = 1;
   std::map<tk::WindowId, std::unique_ptr<Window>> windows_;
   std::vector<tk::Event> pending_;
-  HWND hiddenOwner_ = nullptr;
+  HWND hiddenOwner_ = nullptr;  // owns the dialogs, so that they have no taskbar button
+  HWND menuOwner_ = nullptr;    // owns the pop-up menu and takes the foreground for it
   const MenuTurn* menuWhileOpen_ = nullptr;
 };
 
