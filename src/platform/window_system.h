@@ -60,6 +60,19 @@ struct Event {
   int control = 0;
 };
 
+// For window systems whose push buttons are drawn in the scene, not native: a left press
+// on a button of the window's scene becomes that button's click (the last one listed
+// where buttons overlap, as it is drawn on top). Any other event is left as it is.
+inline void PressOnSceneButton(Event& e, const Scene& scene) {
+  if (e.type != EventType::MouseDown || e.button != 1) return;
+  for (const SceneButton& b : scene.buttons) {
+    if (b.rect.Contains(e.x, e.y)) {
+      e.type = EventType::ButtonClick;
+      e.control = b.control;
+    }
+  }
+}
+
 // A deadline on the clock of Milliseconds(): none, wait for input alone.
 inline constexpr std::uint64_t kNoDeadline = UINT64_MAX;
 

@@ -228,12 +228,7 @@ void HeadlessSystem::PollEvents(std::vector<tk::Event>& out) {
       s.event.window = id;
       s.event.x -= w.outer.left + in.left;
       s.event.y -= w.outer.top + in.top;
-      for (const tk::SceneButton& b : w.scene.buttons) {
-        if (s.event.button == 1 && b.rect.Contains(s.event.x, s.event.y)) {
-          s.event.type = tk::EventType::ButtonClick;
-          s.event.control = b.control;
-        }
-      }
+      tk::PressOnSceneButton(s.event, w.scene);
     } else if (s.event.type == tk::EventType::KeyEnter ||
                s.event.type == tk::EventType::KeyEscape) {
       s.event.window = ActiveDialog();

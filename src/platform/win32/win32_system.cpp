@@ -90,15 +90,17 @@ Win32System::Win32System(Options options)
 }
 
 Win32System::~Win32System() {
-  for (auto& [id, w] : windows_) {
-    ::DestroyWindow(w->hwnd);
-    DestroyIcons(*w);
-  }
-  windows_.clear();
-  for (HWND hidden : {hiddenOwner_, menuOwner_}) {
-    if (hidden != nullptr) ::DestroyWindow(hidden);
-  }
+  DestroyAll();
   DeleteDC(measure_);
+}
+
+void Win32System::DestroyAll() {
+  for (auto& [id, w] : windows_) Destroy(*w);
+  windows_.clear();
+  for (HWND* hidden : {&hiddenOwner_, &menuOwner_}) {
+    if (*hidden != nullptr) ::DestroyWindow(*hidden);
+    *hidden = nullptr;
+  }
 }
 
 Win32System::Window* Win32System::Find(tk::WindowId id) const {
@@ -189,7 +191,8 @@ tk::WindowId Win32System::CreateWindow(const tk::WindowSpec& spec) {
   return id;
 }
 
-void Win32System::DestroyIcons(Window& w) {
+void Win32System::Destroy(Window& w) {
+  ::DestroyWindow(w.hwnd);  // its buttons go with it
   if (w.bigIcon != nullptr) DestroyIcon(w.bigIcon);
   if (w.smallIcon != nullptr) DestroyIcon(w.smallIcon);
   w.bigIcon = w.smallIcon = nullptr;
@@ -200,8 +203,7 @@ void Win32System::DestroyWindow(tk::WindowId id) {
   if (it == windows_.end()) return;
   std::unique_ptr<Window> gone = std::move(it->second);
   windows_.erase(it);
-  ::DestroyWindow(gone->hwnd);  // its buttons go with it
-  DestroyIcons(*gone);
+  Destroy(*gone);
 }
 
 void* Win32System::NativeHandle(tk::WindowId id) {
@@ -421,15 +423,7 @@ void Win32System::MessageBox(std::string_view text) {
 }
 
 void Win32System::Exit(int status) {
-  for (auto& [id, w] : windows_) {
-    ::DestroyWindow(w->hwnd);
-    DestroyIcons(*w);
-  }
-  windows_.clear();
-  for (HWND* hidden : {&hiddenOwner_, &menuOwner_}) {
-    if (*hidden != nullptr) ::DestroyWindow(*hidden);
-    *hidden = nullptr;
-  }
+  DestroyAll();
   if (options_.exitThrows) throw tk::ProgramEnded{status};
   ExitProcess(static_cast<UINT>(status));
 }

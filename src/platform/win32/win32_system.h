@@ -90,7 +90,9 @@ class Win32System final : public tk::WindowSystem {
   HWND HiddenOwner();
   HWND MenuOwner();
   LRESULT HandleHidden(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static void DestroyIcons(Window& w);
+  // The one teardown of a window (DestroyWindow) and of them all (the end, the destructor).
+  static void Destroy(Window& w);
+  void DestroyAll();
 
   Options options_;
   HINSTANCE instance_ = nullptr;

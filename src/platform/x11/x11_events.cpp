@@ -68,14 +68,7 @@ std::optional<tk::Event> X11System::Translate(XEvent& e) {
       out.shift = ToolkitShift(e.xbutton.state);
       out.x = e.xbutton.x;
       out.y = e.xbutton.y;
-      if (out.button == 1 && w->scene) {
-        for (const tk::SceneButton& b : w->scene->buttons) {
-          if (b.rect.Contains(out.x, out.y)) {
-            out.type = tk::EventType::ButtonClick;
-            out.control = b.control;
-          }
-        }
-      }
+      if (w->scene) tk::PressOnSceneButton(out, *w->scene);
       return out;
     }
     case KeyPress: {

@@ -40,11 +40,7 @@ void X11System::CloseConnection() {
   if (c_.display == nullptr) return;
   {
     ErrorTrap quiet(c_.display);  // a window someone else destroyed is no news at the end
-    for (auto& [id, w] : windows_) {
-      if (w.draw != nullptr) XftDrawDestroy(w.draw);
-      if (w.pixmap != 0) XFreePixmap(c_.display, w.pixmap);
-      XDestroyWindow(c_.display, w.xid);
-    }
+    for (auto& [id, w] : windows_) Release(w);
   }
   windows_.clear();
   byXid_.clear();
@@ -119,12 +115,18 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
 
 tk::WindowId X11System::CreateWindow(const tk::WindowSpec& spec) { return Create(spec, false); }
 
+void X11System::Release(NativeWindow& w) {
+  if (w.draw != nullptr) XftDrawDestroy(w.draw);
+  if (w.pixmap != 0) XFreePixmap(c_.display, w.pixmap);
+  XDestroyWindow(c_.display, w.xid);
+  w.draw = nullptr;
+  w.pixmap = 0;
+}
+
 void X11System::DestroyWindow(tk::WindowId id) {
   NativeWindow* w = Find(id);
   if (w == nullptr) return;
-  if (w->draw != nullptr) XftDrawDestroy(w->draw);
-  if (w->pixmap != 0) XFreePixmap(c_.display, w->pixmap);
-  XDestroyWindow(c_.display, w->xid);
+  Release(*w);
   byXid_.erase(w->xid);
   windows_.erase(id);
 }

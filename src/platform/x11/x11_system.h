@@ -80,6 +80,9 @@ class X11System final : public tk::WindowSystem {
   void DesktopChanged();
   // One event as the toolkit sees it; repaints and focus are handled on the way.
   std::optional<tk::Event> Translate(XEvent& e);
+  // Frees what the server holds for one window, the window itself last: the one teardown
+  // of DestroyWindow and of the end.
+  void Release(NativeWindow& w);
   void CloseConnection();
   // Until the server sends something or the clock reaches `deadline`; see WaitForInput.
   void Block(std::uint64_t deadline);
