@@ -201,4 +201,20 @@ TEST_F(MenuTest, ThePointerIsFreeAgainAfterTheMenu) {
   EXPECT_EQ(events[0].window, probe);
 }
 
+TEST_F(MenuTest, AMenuThatCannotTakeThePointerClosesAtOnceAsIfDismissed) {
+  // Another client holds the pointer: no click beside the menu would ever reach it, so a
+  // menu left open could not be closed.
+  ASSERT_EQ(XGrabPointer(eye.display(), eye.Root(), False, ButtonPressMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            GrabSuccess);
+  eye.Sync();
+  const int picked = Run({Idle()});
+  XUngrabPointer(eye.display(), CurrentTime);
+  eye.Sync();
+  EXPECT_EQ(picked, -1);
+  EXPECT_EQ(turns, 0) << "it never waited for a pick";
+  EXPECT_TRUE(eye.Shown("sanpo menu").empty()) << "and its window is gone";
+  EXPECT_EQ(Run({ClickEntry(2)}), 2) << "with the pointer free again, the menu works";
+}
+
 }  // namespace

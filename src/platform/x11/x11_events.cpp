@@ -1,4 +1,5 @@
-// Reading the X event queue: what the toolkit hears of it, and what is served here.
+// Reading the X event queue: what is served here (repaints, focus, the keyboard map, the
+// desktop), and what the toolkit hears of it.
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -29,38 +30,42 @@ int ToolkitShift(unsigned state) {
 
 }  // namespace
 
-std::optional<tk::Event> X11System::Translate(XEvent& e) {
+bool X11System::Serve(XEvent& e, std::optional<tk::Event>& news) {
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
-    return std::nullopt;
+    return true;
   }
   bool changed = false;
   if (desktop_->Take(e, changed)) {
-    if (!changed) return std::nullopt;
-    DesktopChanged();
-    tk::Event news;
-    news.type = tk::EventType::WorkAreaChanged;
-    return news;
+    if (changed) {
+      DesktopChanged();
+      news.emplace();
+      news->type = tk::EventType::WorkAreaChanged;
+    }
+    return true;
   }
-  NativeWindow* w = FindX(e.xany.window);
+  if (e.type != Expose && e.type != MapNotify) return false;
+  const NativeWindow* w = FindX(e.xany.window);
+  if (w == nullptr) return true;  // a window already destroyed, or not ours
+  if (e.type == Expose && w->pixmap != 0) {
+    XCopyArea(c_.display, w->pixmap, w->xid, painter_->Gc(), e.xexpose.x, e.xexpose.y,
+              static_cast<unsigned>(e.xexpose.width), static_cast<unsigned>(e.xexpose.height),
+              e.xexpose.x, e.xexpose.y);
+  }
+  if (e.type == MapNotify && w->spec.kind == tk::WindowKind::FixedDialog) {
+    // A dialog takes the keyboard when it comes up, as its default button expects.
+    ErrorTrap trap(c_.display);
+    XSetInputFocus(c_.display, w->xid, RevertToParent, CurrentTime);
+  }
+  return true;
+}
+
+std::optional<tk::Event> X11System::Translate(XEvent& e) {
+  const NativeWindow* w = FindX(e.xany.window);
   if (w == nullptr) return std::nullopt;  // a window already destroyed, or not ours
   tk::Event out;
   out.window = byXid_.at(w->xid);
   switch (e.type) {
-    case Expose:
-      if (w->pixmap != 0) {
-        XCopyArea(c_.display, w->pixmap, w->xid, painter_->Gc(), e.xexpose.x, e.xexpose.y,
-                  static_cast<unsigned>(e.xexpose.width), static_cast<unsigned>(e.xexpose.height),
-                  e.xexpose.x, e.xexpose.y);
-      }
-      return std::nullopt;
-    case MapNotify:
-      if (w->spec.kind == tk::WindowKind::FixedDialog) {
-        // A dialog takes the keyboard when it comes up, as its default button expects.
-        ErrorTrap trap(c_.display);
-        XSetInputFocus(c_.display, w->xid, RevertToParent, CurrentTime);
-      }
-      return std::nullopt;
     case ButtonPress: {
       out.button = ToolkitButton(e.xbutton.button);
       if (out.button == 0 || w->own) return std::nullopt;
@@ -95,6 +100,12 @@ std::optional<tk::Event> X11System::Translate(XEvent& e) {
   }
 }
 
+std::optional<tk::Event> X11System::Take(XEvent& e) {
+  std::optional<tk::Event> news;
+  if (Serve(e, news)) return news;
+  return Translate(e);
+}
+
 void X11System::PollEvents(std::vector<tk::Event>& out) {
   while (!held_.empty()) {
     out.push_back(held_.front());
@@ -105,7 +116,7 @@ void X11System::PollEvents(std::vector<tk::Event>& out) {
   while (XPending(c_.display) > 0) {
     XEvent e;
     XNextEvent(c_.display, &e);
-    if (auto event = Translate(e)) out.push_back(*event);
+    if (auto event = Take(e)) out.push_back(*event);
   }
 }
 

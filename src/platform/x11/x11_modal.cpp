@@ -23,6 +23,8 @@ void Nap(long ns) {
 bool IsEnter(KeySym k) { return k == XK_Return || k == XK_KP_Enter; }
 
 // Takes the pointer and the keyboard for `w`; another client may hold them for a moment.
+// False when the pointer stayed another client's: no click elsewhere would reach the menu.
+// Without the keyboard the menu still works by mouse.
 bool Grab(Display* d, ::Window w) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     const int pointer = XGrabPointer(
@@ -50,6 +52,27 @@ std::vector<std::string> Lines(std::string_view text) {
 }
 
 }  // namespace
+
+void X11System::RunModal(::Window xid, const std::function<bool(const XEvent&)>& own,
+                         const std::function<bool(const tk::Event&)>& keep,
+                         const std::function<std::uint64_t(bool heard)>& nextDeadline) {
+  for (;;) {
+    bool heard = false;
+    while (XPending(c_.display) > 0) {
+      heard = true;
+      XEvent e;
+      XNextEvent(c_.display, &e);
+      if (e.xany.window != xid) {
+        if (auto event = Take(e); event && keep(*event)) held_.push_back(*event);
+        continue;
+      }
+      std::optional<tk::Event> news;
+      if (Serve(e, news)) continue;  // the window's own exposes and focus
+      if (!own(e)) return;
+    }
+    Block(nextDeadline(heard));
+  }
+}
 
 int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
                          const MenuTurn& whileOpen) {
@@ -80,69 +103,56 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   Paint(id, MenuScene(layout, lit));
   SetVisible(id, true);
   XSync(c_.display, False);  // viewable before the grab
-  Grab(c_.display, xid);
+  if (!Grab(c_.display, xid)) {
+    // Another client keeps the pointer: a click beside the menu would never close it, so
+    // it closes at once, as if dismissed.
+    DestroyWindow(id);
+    XFlush(c_.display);
+    return -1;
+  }
 
   int pick = -1;
-  bool open = true;
   std::uint64_t due = whileOpen();
   auto highlight = [&](int entry) {
     if (entry == lit) return;
     lit = entry;
     Paint(id, MenuScene(layout, lit));
   };
-  while (open) {
-    bool heard = false;
-    while (open && XPending(c_.display) > 0) {
-      heard = true;
-      XEvent e;
-      XNextEvent(c_.display, &e);
-      if (e.xany.window != xid) {
-        if (auto event = Translate(e)) held_.push_back(*event);
-        continue;
+  // Under the grab every pointer event comes to the menu, relative to its window.
+  auto own = [&](const XEvent& e) {
+    switch (e.type) {
+      case MotionNotify:
+        highlight(EntryAt(layout, e.xmotion.x, e.xmotion.y));
+        return true;
+      case LeaveNotify:
+        highlight(-1);
+        return true;
+      case ButtonPress:
+        // A click elsewhere dismisses.
+        return tk::PixelRect{0, 0, layout.width, layout.height}.Contains(e.xbutton.x, e.xbutton.y);
+      case ButtonRelease:
+        if (e.xbutton.button == Button1) pick = EntryAt(layout, e.xbutton.x, e.xbutton.y);
+        return pick < 0;
+      case KeyPress: {
+        XKeyEvent key = e.xkey;
+        const KeySym sym = XLookupKeysym(&key, 0);
+        if (sym == XK_Escape) return false;
+        if (sym == XK_Down || sym == XK_Up)
+          highlight(NextPickable(layout, lit, sym == XK_Down ? 1 : -1));
+        if (IsEnter(sym) && lit >= 0) pick = lit;
+        return pick < 0;
       }
-      // Under the grab every pointer event comes here, relative to the menu window.
-      switch (e.type) {
-        case MotionNotify:
-          highlight(EntryAt(layout, e.xmotion.x, e.xmotion.y));
-          break;
-        case LeaveNotify:
-          highlight(-1);
-          break;
-        case ButtonPress:
-          if (!tk::PixelRect{0, 0, layout.width, layout.height}.Contains(e.xbutton.x,
-                                                                         e.xbutton.y)) {
-            open = false;  // a click elsewhere dismisses
-          }
-          break;
-        case ButtonRelease:
-          if (e.xbutton.button == Button1) {
-            const int entry = EntryAt(layout, e.xbutton.x, e.xbutton.y);
-            if (entry >= 0) pick = entry, open = false;
-          }
-          break;
-        case KeyPress: {
-          const KeySym key = XLookupKeysym(&e.xkey, 0);
-          if (key == XK_Escape) {
-            open = false;
-          } else if (key == XK_Down || key == XK_Up) {
-            highlight(NextPickable(layout, lit, key == XK_Down ? 1 : -1));
-          } else if (IsEnter(key) && lit >= 0) {
-            pick = lit, open = false;
-          }
-          break;
-        }
-        case Expose:
-          Translate(e);
-          break;
-        default:
-          break;
-      }
+      default:
+        return true;
     }
-    if (!open) break;
-    // Timers keep firing while the menu waits: it wakes for the next one or for input.
+  };
+  // Timers keep firing while the menu waits: it wakes for the next one or for input.
+  auto nextDeadline = [&](bool heard) {
     if (heard || Milliseconds() >= due) due = whileOpen();
-    Block(due);
-  }
+    return due;
+  };
+  RunModal(
+      xid, own, [](const tk::Event&) { return true; }, nextDeadline);
   XUngrabKeyboard(c_.display, CurrentTime);
   XUngrabPointer(c_.display, CurrentTime);
   DestroyWindow(id);
@@ -186,45 +196,28 @@ void X11System::MessageBox(std::string_view text) {
   Paint(id, scene);
   SetVisible(id, true);
 
-  bool open = true;
-  while (open) {
-    while (open && XPending(c_.display) > 0) {
-      XEvent e;
-      XNextEvent(c_.display, &e);
-      if (e.xany.window != xid) {
-        // Modal: other windows are repainted, and their closing and the desktop's news are
-        // kept for later, but the mouse and the keys reach only the box.
-        if (auto event = Translate(e); event && (event->type == tk::EventType::CloseBox ||
-                                                 event->type == tk::EventType::WorkAreaChanged)) {
-          held_.push_back(*event);
-        }
-        continue;
+  auto own = [&](const XEvent& e) {
+    switch (e.type) {
+      case ButtonPress:
+        return !(e.xbutton.button == Button1 && ok.rect.Contains(e.xbutton.x, e.xbutton.y));
+      case KeyPress: {
+        XKeyEvent key = e.xkey;
+        const KeySym sym = XLookupKeysym(&key, 0);
+        return !(IsEnter(sym) || sym == XK_Escape || sym == XK_space);
       }
-      switch (e.type) {
-        case ButtonPress:
-          if (e.xbutton.button == Button1 && ok.rect.Contains(e.xbutton.x, e.xbutton.y)) {
-            open = false;
-          }
-          break;
-        case KeyPress: {
-          const KeySym key = XLookupKeysym(&e.xkey, 0);
-          if (IsEnter(key) || key == XK_Escape || key == XK_space) open = false;
-          break;
-        }
-        case ClientMessage:
-          if (e.xclient.message_type == c_.atoms.wmProtocols &&
-              static_cast<Atom>(e.xclient.data.l[0]) == c_.atoms.wmDeleteWindow) {
-            open = false;
-          }
-          break;
-        default:
-          Translate(e);  // exposure and focus
-          break;
-      }
+      case ClientMessage:
+        return !(e.xclient.message_type == c_.atoms.wmProtocols &&
+                 static_cast<Atom>(e.xclient.data.l[0]) == c_.atoms.wmDeleteWindow);
+      default:
+        return true;
     }
-    if (!open) break;
-    Block(tk::kNoDeadline);
-  }
+  };
+  // Modal: other windows are repainted, and their closing and the desktop's news are kept
+  // for later, but the mouse and the keys reach only the box.
+  auto keep = [](const tk::Event& event) {
+    return event.type == tk::EventType::CloseBox || event.type == tk::EventType::WorkAreaChanged;
+  };
+  RunModal(xid, own, keep, [](bool) { return tk::kNoDeadline; });
   DestroyWindow(id);
   XFlush(c_.display);
 }

@@ -78,8 +78,23 @@ class X11System final : public tk::WindowSystem {
   void Place(NativeWindow& w);
   // The desktop changed: our windows follow the primary monitor, the toolkit hears of it.
   void DesktopChanged();
-  // One event as the toolkit sees it; repaints and focus are handled on the way.
+  // The work an event asks of this client itself: a repaint, a dialog's focus, the keyboard
+  // map, the desktop's monitors and work area. True when that is all the event is for;
+  // `news` is then what the toolkit hears of it (the work area changed), if anything.
+  bool Serve(XEvent& e, std::optional<tk::Event>& news);
+  // An input event for one of the toolkit's windows as the toolkit sees it: a press, a
+  // key, the close box. Nothing for any other event.
   std::optional<tk::Event> Translate(XEvent& e);
+  // Serve, else Translate.
+  std::optional<tk::Event> Take(XEvent& e);
+  // The loop of a modal window (the menu, the message box). Each event for `xid` that is
+  // not served goes to `own`, which says whether the window stays open. What the events
+  // of the other windows mean to the toolkit goes to `keep`, which says whether to hold it
+  // for after the loop. Between rounds the loop waits for input or `nextDeadline(heard)`,
+  // `heard` telling whether the round read any event.
+  void RunModal(::Window xid, const std::function<bool(const XEvent&)>& own,
+                const std::function<bool(const tk::Event&)>& keep,
+                const std::function<std::uint64_t(bool heard)>& nextDeadline);
   // Frees what the server holds for one window, the window itself last: the one teardown
   // of DestroyWindow and of the end.
   void Release(NativeWindow& w);
