@@ -45,16 +45,21 @@ VirtualPointer::VirtualPointer(const std::string& socket, int outputWidth, int o
   display_ = wl_display_connect(socket.c_str());
   if (display_ == nullptr) Fail("the virtual pointer cannot connect");
   PointerGlobals g;
-  wl_registry* registry = wl_display_get_registry(display_);
-  wl_registry_add_listener(registry, &kPointerRegistry, &g);
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &kPointerRegistry, &g);
   wl_display_roundtrip(display_);
   if (g.manager == nullptr) Fail("the compositor has no virtual pointers");
   pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.manager, g.seat);
+  seat_ = g.seat;
+  manager_ = g.manager;
   Sync();
 }
 
 VirtualPointer::~VirtualPointer() {
   if (pointer_ != nullptr) zwlr_virtual_pointer_v1_destroy(pointer_);
+  if (manager_ != nullptr) zwlr_virtual_pointer_manager_v1_destroy(manager_);
+  if (seat_ != nullptr) wl_seat_destroy(seat_);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
   if (display_ != nullptr) {
     wl_display_roundtrip(display_);
     wl_display_disconnect(display_);
@@ -93,6 +98,7 @@ void VirtualPointer::Click(int x, int y, std::uint32_t button) {
 
 struct Catcher::State {
   wl_display* display = nullptr;
+  wl_registry* registry = nullptr;
   wl_compositor* compositor = nullptr;
   wl_shm* shm = nullptr;
   wl_seat* seat = nullptr;
@@ -103,6 +109,7 @@ struct Catcher::State {
   xdg_toplevel* toplevel = nullptr;
   wl_buffer* buffer = nullptr;
   int width = 0, height = 0;
+  int bufferWidth = 0, bufferHeight = 0;
   bool shown = false;
   int presses = 0;
 };
@@ -144,8 +151,12 @@ const xdg_toplevel_listener kTop = {TopConfigure, TopClose, nullptr, nullptr};
 void XdgConfigure(void* data, xdg_surface* xdg, std::uint32_t serial) {
   Catcher::State* s = S(data);
   xdg_surface_ack_configure(xdg, serial);
-  if (s->buffer != nullptr) return;
+  // The first configure leaves the size to us; the next one brings the tile's.
   const int w = s->width > 0 ? s->width : 100, h = s->height > 0 ? s->height : 100;
+  if (s->buffer != nullptr && w == s->bufferWidth && h == s->bufferHeight) return;
+  if (s->buffer != nullptr) wl_buffer_destroy(s->buffer);
+  s->bufferWidth = w, s->bufferHeight = h;
+  s->shown = s->width > 0;
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   const int fd = memfd_create("catcher", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) Fail("no shared memory");
@@ -160,7 +171,6 @@ void XdgConfigure(void* data, xdg_surface* xdg, std::uint32_t serial) {
   wl_surface_attach(s->surface, s->buffer, 0, 0);
   wl_surface_damage_buffer(s->surface, 0, 0, w, h);
   wl_surface_commit(s->surface);
-  s->shown = true;
 }
 const xdg_surface_listener kXdg = {XdgConfigure};
 
@@ -188,8 +198,8 @@ const wl_registry_listener kCatcherRegistry = {OnCatcherGlobal, OnGlobalRemove};
 Catcher::Catcher(const std::string& socket) : s_(std::make_unique<State>()) {
   s_->display = wl_display_connect(socket.c_str());
   if (s_->display == nullptr) Fail("the catcher cannot connect");
-  wl_registry* registry = wl_display_get_registry(s_->display);
-  wl_registry_add_listener(registry, &kCatcherRegistry, s_.get());
+  s_->registry = wl_display_get_registry(s_->display);
+  wl_registry_add_listener(s_->registry, &kCatcherRegistry, s_.get());
   wl_display_roundtrip(s_->display);
   s_->surface = wl_compositor_create_surface(s_->compositor);
   s_->xdg = xdg_wm_base_get_xdg_surface(s_->wm, s_->surface);
@@ -202,7 +212,19 @@ Catcher::Catcher(const std::string& socket) : s_(std::make_unique<State>()) {
   wl_display_roundtrip(s_->display);
 }
 
-Catcher::~Catcher() { wl_display_disconnect(s_->display); }
+Catcher::~Catcher() {
+  if (s_->buffer != nullptr) wl_buffer_destroy(s_->buffer);
+  xdg_toplevel_destroy(s_->toplevel);
+  xdg_surface_destroy(s_->xdg);
+  wl_surface_destroy(s_->surface);
+  if (s_->pointer != nullptr) wl_pointer_destroy(s_->pointer);
+  wl_seat_destroy(s_->seat);
+  xdg_wm_base_destroy(s_->wm);
+  wl_shm_destroy(s_->shm);
+  wl_compositor_destroy(s_->compositor);
+  wl_registry_destroy(s_->registry);
+  wl_display_disconnect(s_->display);
+}
 
 void Catcher::Pump(int ms) {
   wl_display_flush(s_->display);

@@ -10,6 +10,7 @@
 #include <string>
 
 struct zwlr_virtual_pointer_v1;
+struct zwlr_virtual_pointer_manager_v1;
 
 namespace wltest {
 
@@ -30,6 +31,9 @@ class VirtualPointer {
  private:
   void Sync();
   wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  zwlr_virtual_pointer_manager_v1* manager_ = nullptr;
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
   int width_, height_;
   std::uint32_t time_ = 1;

@@ -139,7 +139,8 @@ int WaylandSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& ent
     FlushMenu();
     Flush();
     m.heard = false;
-    PumpUntil(due, [&m] { return m.heard || !m.open; });
+    // A configure wakes it too: the menu is drawn only once the compositor has placed it.
+    PumpUntil(due, [&m] { return m.heard || !m.open || (m.configured && m.dirty); });
     if (!m.open) break;
     if (m.heard || Milliseconds() >= due) due = whileOpen();
   }
