@@ -6,8 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 . scripts/packages.sh
-SANPO_PACKAGES+=(xpenguins oneko x11-apps)
-sanpo_install_packages
+sanpo_install_packages "${SANPO_RUN_PACKAGES[@]}" libbenchmark-dev xpenguins oneko x11-apps
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANPO_BENCH=ON -DSANPO_TESTS=OFF >/dev/null
 ninja -C build-bench >/dev/null
