@@ -78,7 +78,8 @@ Win32System::Win32System(Options options)
       dpiX_(AwareScreenDpi(LOGPIXELSX)),
       dpiY_(AwareScreenDpi(LOGPIXELSY)),
       fonts_(dpiY_),
-      measure_(CreateCompatibleDC(nullptr)) {
+      measure_(CreateCompatibleDC(nullptr)),
+      sleep_(options.timerCalls) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = WindowProcedure;
@@ -317,7 +318,7 @@ float Win32System::TextHeightPx(const tk::FontSpec& font) {
   return static_cast<float>(metrics.tmHeight);
 }
 
-void Win32System::Sleep(std::uint32_t ms) { ::Sleep(ms); }
+void Win32System::Sleep(std::uint32_t ms) { sleep_.Sleep(ms); }
 
 void Win32System::WaitForInput(std::uint64_t deadline) {
   if (!pending_.empty()) return;
@@ -424,6 +425,7 @@ void Win32System::MessageBox(std::string_view text) {
 
 void Win32System::Exit(int status) {
   DestroyAll();
+  sleep_.Release();
   if (options_.exitThrows) throw tk::ProgramEnded{status};
   ExitProcess(static_cast<UINT>(status));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/fonts.h"
+#include "platform/win32/precise_sleep.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/windows_header.h"
 #include "platform/window_system.h"
@@ -21,6 +22,8 @@ struct Options {
   // Tests end "the program" without ending the test process: Exit destroys the windows
   // and throws tk::ProgramEnded, as the headless desktop does.
   bool exitThrows = false;
+  // The calls behind the sleep; a test's stand-ins can refuse the high-resolution timer.
+  TimerCalls timerCalls = SystemTimerCalls();
 };
 
 class Win32System final : public tk::WindowSystem {
@@ -106,6 +109,7 @@ class Win32System final : public tk::WindowSystem {
   std::vector<tk::Event> pending_;
   HWND hiddenOwner_ = nullptr;  // owns the dialogs, so that they have no taskbar button
   HWND menuOwner_ = nullptr;    // owns the pop-up menu and takes the foreground for it
+  PreciseSleep sleep_;
   const MenuTurn* menuWhileOpen_ = nullptr;
 };
 

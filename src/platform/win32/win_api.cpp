@@ -3,6 +3,7 @@
 #include "platform/win_api.h"
 
 #include "platform/win32/windows_header.h"
+#include "platform/window_system.h"
 
 // The records are laid out as Windows lays them out, so they are handed over as they are.
 static_assert(sizeof(winapi::RECT) == sizeof(::RECT));
@@ -33,6 +34,8 @@ int GetSystemMetrics(int nIndex) {
   return ::GetSystemMetrics(nIndex);
 }
 
-void Sleep(DWORD dwMilliseconds) { ::Sleep(dwMilliseconds); }
+// The window system's sleep, which lasts what it asks for also where Windows' own Sleep
+// would round up to the system's 15.6 ms tick.
+void Sleep(DWORD dwMilliseconds) { tk::System().Sleep(dwMilliseconds); }
 
 }  // namespace winapi
