@@ -1,12 +1,16 @@
-/* Starts a program on the display and watches the root window's children: prints the
- * milliseconds from the program's start to its first mapped window, then, over the given
- * seconds, how many times its windows moved, resized or were reshaped (its animation
- * frames on screen). Usage: x_watch SECONDS PROGRAM [ARGS...] */
+/* Starts a program on the display and watches it: the milliseconds from its start to its
+ * first mapped window, then, over a window of time that begins after a warm-up (so that
+ * start-up is left out), its frames on screen (outline changes of its windows, or moves
+ * where it never reshapes), its CPU time and the X server's, and at the end its memory.
+ * Usage: x_watch WARMUP_S MEASURE_S XSERVER_PID PROGRAM [ARGS...] */
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,9 +21,76 @@ static double Now(void) {
   return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
 }
 
+/* CPU time of every thread of a process, in milliseconds (schedstat: nanoseconds). */
+static double CpuMs(pid_t pid) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+  DIR* dir = opendir(path);
+  if (!dir) return -1;
+  double ms = 0;
+  struct dirent* e;
+  while ((e = readdir(dir)) != NULL) {
+    if (e->d_name[0] == '.') continue;
+    char file[300];
+    snprintf(file, sizeof file, "/proc/%d/task/%s/schedstat", (int)pid, e->d_name);
+    FILE* f = fopen(file, "r");
+    unsigned long long ns = 0;
+    if (f && fscanf(f, "%llu", &ns) == 1) ms += (double)ns / 1e6;
+    if (f) fclose(f);
+  }
+  closedir(dir);
+  return ms;
+}
+
+/* A "Key: value kB" line of a /proc file; -1 when missing. */
+static long Field(pid_t pid, const char* file, const char* key) {
+  char path[64], line[256];
+  snprintf(path, sizeof path, "/proc/%d/%s", (int)pid, file);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  long value = -1;
+  const size_t n = strlen(key);
+  while (fgets(line, sizeof line, f)) {
+    if (strncmp(line, key, n) == 0 && line[n] == ':') {
+      value = atol(line + n + 1);
+      break;
+    }
+  }
+  fclose(f);
+  return value;
+}
+
+static long maps = 0; /* windows mapped over the whole run, the first one included */
+
+static void Watch(Display* d, int shapeEvent, double until, double countFrom, double* firstMap,
+                  double start, long* configures, long* reshapes) {
+  const int haveShape = shapeEvent != 0;
+  for (;;) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      const int counting = Now() >= countFrom;
+      if (e.type == MapNotify) {
+        ++maps;
+        if (*firstMap < 0) *firstMap = Now() - start;
+        if (haveShape) XShapeSelectInput(d, e.xmap.window, ShapeNotifyMask);
+      } else if (e.type == ConfigureNotify) {
+        *configures += counting;
+      } else if (haveShape && e.type == shapeEvent &&
+                 ((XShapeEvent*)&e)->kind == ShapeBounding) {
+        *reshapes += counting; /* a change of the input shape alone is no frame */
+      }
+    }
+    const double left = until - Now();
+    if (left <= 0) return;
+    struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, (int)left + 1);
+  }
+}
+
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    fprintf(stderr, "usage: x_watch SECONDS PROGRAM [ARGS...]\n");
+  if (argc < 5) {
+    fprintf(stderr, "usage: x_watch WARMUP_S MEASURE_S XSERVER_PID PROGRAM [ARGS...]\n");
     return 2;
   }
   Display* d = XOpenDisplay(NULL);
@@ -28,73 +99,33 @@ int main(int argc, char** argv) {
     return 1;
   }
   int shapeEvent = 0, shapeError = 0;
-  const int haveShape = XShapeQueryExtension(d, &shapeEvent, &shapeError);
+  if (!XShapeQueryExtension(d, &shapeEvent, &shapeError)) shapeEvent = 0;
   XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
   XSync(d, False);
-  const double seconds = atof(argv[1]);
+  const double warmup = atof(argv[1]) * 1000.0, measure = atof(argv[2]) * 1000.0;
+  const pid_t server = (pid_t)atol(argv[3]);
   const double start = Now();
   const pid_t pid = fork();
   if (pid == 0) {
-    execvp(argv[2], argv + 2);
+    execvp(argv[4], argv + 4);
     _exit(127);
   }
   double firstMap = -1;
   long configures = 0, reshapes = 0;
-  while (Now() - start < seconds * 1000.0) {
-    while (XPending(d)) {
-      XEvent e;
-      XNextEvent(d, &e);
-      if (e.type == MapNotify && firstMap < 0) {
-        firstMap = Now() - start;
-        if (haveShape) XShapeSelectInput(d, e.xmap.window, ShapeNotifyMask);
-      } else if (e.type == MapNotify && haveShape) {
-        XShapeSelectInput(d, e.xmap.window, ShapeNotifyMask);
-      } else if (e.type == ConfigureNotify) {
-        ++configures;
-      } else if (haveShape && e.type == shapeEvent &&
-                 ((XShapeEvent*)&e)->kind == ShapeBounding) {
-        ++reshapes; /* the outline seen; a change of the input shape alone is no frame */
-      }
-    }
-    usleep(1000);
-  }
-  /* A shaped program's frame is one reshape (it may also move, restack or resize on that
-   * frame); a program that does not reshape shows a frame by moving its window. */
+  Watch(d, shapeEvent, start + warmup, start + warmup, &firstMap, start, &configures, &reshapes);
+  const double cpu0 = CpuMs(pid), server0 = CpuMs(server), t0 = Now();
+  Watch(d, shapeEvent, t0 + measure, t0, &firstMap, start, &configures, &reshapes);
+  const double cpu1 = CpuMs(pid), server1 = CpuMs(server), t1 = Now();
+  /* A shaped program's frame is one reshape (it may also move or restack on it); a
+   * program that never reshapes shows a frame by moving its window. */
   const long frames = reshapes > 0 ? reshapes : configures;
-  /* The client's CPU time and peak resident memory, read before it is stopped. */
-  char path[64];
-  unsigned long utime = 0, stime = 0;
-  long hwm = -1;
-  /* schedstat's first field is the time on a CPU in nanoseconds: finer than stat's ticks. */
-  double cpuMs = -1;
-  snprintf(path, sizeof path, "/proc/%d/schedstat", (int)pid);
-  FILE* f = fopen(path, "r");
-  if (f) {
-    unsigned long long ns = 0;
-    if (fscanf(f, "%llu", &ns) == 1) cpuMs = (double)ns / 1e6;
-    fclose(f);
-  }
-  snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-  f = fopen(path, "r");
-  if (f) {
-    if (fscanf(f, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
-               &stime) != 2) {
-      utime = stime = 0;
-    }
-    fclose(f);
-  }
-  if (cpuMs < 0) cpuMs = (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
-  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-  f = fopen(path, "r");
-  if (f) {
-    char line[256];
-    while (fgets(line, sizeof line, f)) {
-      if (sscanf(line, "VmHWM: %ld", &hwm) == 1) break;
-    }
-    fclose(f);
-  }
-  printf("first_map_ms %.1f\nwindow_updates %ld\ncpu_ms %.1f\npeak_rss_kb %ld\n", firstMap,
-         frames, cpuMs, hwm);
+  const long uss = Field(pid, "smaps_rollup", "Private_Clean") +
+                   Field(pid, "smaps_rollup", "Private_Dirty");
+  printf("first_map_ms %.1f\nseconds %.3f\nframes %ld\ncpu_ms %.3f\nserver_ms %.3f\n", firstMap,
+         (t1 - t0) / 1000.0, frames, cpu1 - cpu0, server1 - server0);
+  printf("peak_rss_kb %ld\nrss_kb %ld\npss_kb %ld\nuss_kb %ld\nmaps %ld\n",
+         Field(pid, "status", "VmHWM"), Field(pid, "status", "VmRSS"),
+         Field(pid, "smaps_rollup", "Pss"), uss, maps);
   fflush(stdout);
   kill(pid, SIGTERM);
   waitpid(pid, NULL, 0);

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# sanpo beside the floor program and its peers, in one run: each program alone on an Xvfb
+# of its own, all of a repeat side by side (each program and its server pinned to a pair
+# of cores that changes from repeat to repeat), start-up left out, repeated. Writes the
+# raw rows to build-bench/bench-rows.tsv and the tables to docs/bench.md.
+# Usage: bench/run.sh [REPEATS] [SECONDS] [REAL_SECONDS]
+#   REPEATS       paired repeats (at least 4; default 4)
+#   SECONDS       measured time of every run but the real generator's (default 240)
+#   REAL_SECONDS  measured time of the shipped sanpo with its real generator (default SECONDS)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repeats=${1:-4}
+seconds=${2:-240}
+real_seconds=${3:-$seconds}
+warmup=3
+if [ "$repeats" -lt 4 ]; then
+  echo "bench/run.sh: at least 4 repeats" >&2
+  exit 2
+fi
+. scripts/packages.sh
+SANPO_PACKAGES+=(xpenguins oneko x11-apps)
+sanpo_install_packages
+
+out=build-bench
+cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANPO_BENCH=ON -DSANPO_TESTS=OFF >/dev/null
+ninja -C $out sanpo sanpo_fixed floor walk_step_bench walk_step_x11_bench >/dev/null
+cc -O2 -Wall -Wextra -o $out/x_watch bench/x_watch.c -lX11 -lXext
+
+# name | measured seconds | command
+programs=(
+  "floor|$seconds|$out/bench/floor"
+  "sanpo, fixed tick|$seconds|$out/bench/sanpo_fixed"
+  "sanpo, balloon every 20 s|$seconds|$out/bench/sanpo_fixed 20"
+  "sanpo, real generator|$real_seconds|$out/src/sanpo"
+  "xpenguins -n 1|$seconds|xpenguins -n 1"
+  "oneko|$seconds|/usr/games/oneko"
+  "xeyes|$seconds|xeyes"
+)
+
+# A display number that no server on this machine holds.
+free_display() {
+  local n=$1
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  echo "$n"
+}
+
+servers=()
+stop_servers() {
+  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap stop_servers EXIT
+
+cores=$(nproc)
+rows=$out/bench-rows.tsv
+: >"$rows"
+for ((r = 1; r <= repeats; r++)); do
+  echo "repeat $r of $repeats" >&2
+  servers=()
+  watchers=()
+  count=${#programs[@]}
+  for ((i = 0; i < count; i++)); do
+    IFS='|' read -r name secs command <<<"${programs[$i]}"
+    # Pairs of cores, rotated each repeat, so that no program keeps the same ones.
+    slot=$(((i + r) % count))
+    client_core=$(((2 * slot) % cores))
+    server_core=$(((2 * slot + 1) % cores))
+    display=$(free_display $((400 + 10 * i)))
+    taskset -c "$server_core" Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp \
+      >/dev/null 2>&1 &
+    server=$!
+    servers+=("$server")
+    for _ in $(seq 200); do
+      [ -S "/tmp/.X11-unix/X$display" ] && break
+      sleep 0.05
+    done
+    # shellcheck disable=SC2086
+    DISPLAY=":$display" taskset -c "$client_core" $out/x_watch "$warmup" "$secs" "$server" \
+      $command >"$out/watch-$r-$i.txt" &
+    watchers+=("$!")
+  done
+  for w in "${watchers[@]}"; do wait "$w"; done
+  stop_servers
+  servers=()
+  for ((i = 0; i < count; i++)); do
+    IFS='|' read -r name secs command <<<"${programs[$i]}"
+    awk -v r="$r" -v n="$name" 'BEGIN { ORS = "" } { v[$1] = $2 }
+      END { print r "\t" n; split("first_map_ms seconds frames cpu_ms server_ms peak_rss_kb rss_kb pss_kb uss_kb maps", k, " ");
+            for (j = 1; j <= 10; j++) print "\t" v[k[j]]; print "\n" }' "$out/watch-$r-$i.txt" >>"$rows"
+  done
+done
+
+python3 bench/summary.py "$rows" "$repeats" "$seconds" "$real_seconds" >docs/bench.md
+{
+  echo
+  echo "One tick's work alone, Google Benchmark (the walk step on the headless desktop, then"
+  echo "the event pump and a walk step on an X server):"
+  echo
+  echo '```'
+  $out/bench/walk_step_bench --benchmark_min_time=0.2 2>/dev/null | tail -n +4
+  xvfb_display=$(free_display 480)
+  Xvfb ":$xvfb_display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+  servers=("$!")
+  sleep 1
+  DISPLAY=":$xvfb_display" $out/bench/walk_step_x11_bench --benchmark_min_time=0.2 2>/dev/null |
+    tail -n +4
+  echo '```'
+  echo
+  cat bench/analysis.md
+} >>docs/bench.md
+cat docs/bench.md
