@@ -17,7 +17,7 @@ namespace {
 // Set-up's eight draws: speed 11, walking right, figure A, at the left edge, a 20 ms tick,
 // and a colour.
 constexpr float kSetUp[] = {0.99f, 0.25f, 0.25f, 0.0f, 0.25f, 0.5f, 0.6f, 0.7f};
-constexpr float kQuiet = 0.0f;          // the talk draw that never speaks
+constexpr float kQuiet = 0.0f;           // the talk draw that never speaks
 constexpr float kSpeak = 3.5f / 400.0f;  // the one that speaks inside the band
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "balloon/mod_RGN_pop.h"
 #include "harness.h"
 #include "shape/mod_RGN_Proc.h"
@@ -19,6 +21,7 @@ class FrmTarget final : public tk::Form {
   }
 };
 tk::FormInstance<FrmTarget> frmTarget;
+tk::FormInstance<FrmTarget> frmOther;
 
 void FillTestFrame(int index) {
   FrameRgnData& r = mod_RGN_Proc::FrameRgn[index];
@@ -48,6 +51,60 @@ TEST_F(ShapingTest, TheByteCountIsTheHeaderAndTheRectanglesInUse) {
   mod_RGN_Proc::FrameRgn[3].Buffer[2] = {20, 20, 30, 30};
   mod_RGN_Proc::SetWindowShape(3, *frmTarget);
   EXPECT_EQ(desktop.Find(frmTarget->Window())->region->rects.size(), 2u);
+}
+
+TEST_F(ShapingTest, ARecordChangedSinceItsLastShapingShapesByWhatItHoldsNow) {
+  struct Case {
+    const char* what;
+    std::function<void(FrameRgnData&)> change;
+    std::vector<tk::PixelRect> shown;
+  };
+  const Case cases[] = {
+      {"unchanged", [](FrameRgnData&) {}, {{1, 1, 5, 2}, {2, 2, 3, 4}}},
+      {"a rectangle moved",
+       [](FrameRgnData& r) {
+         r.Buffer[1] = {3, 2, 4, 4};
+       },
+       {{1, 1, 5, 2}, {3, 2, 4, 4}}},
+      {"one rectangle fewer",
+       [](FrameRgnData& r) {
+         r.rdh.nCount = 1;
+         r.rdh.nRgnSize = 16;
+       },
+       {{1, 1, 5, 2}}},
+  };
+  for (const Case& c : cases) {
+    FillTestFrame(5);
+    mod_RGN_Proc::SetWindowShape(5, *frmTarget);
+    c.change(mod_RGN_Proc::FrameRgn[5]);
+    mod_RGN_Proc::SetWindowShape(5, *frmTarget);
+    EXPECT_EQ(desktop.Find(frmTarget->Window())->region->rects, c.shown) << c.what;
+  }
+  EXPECT_EQ(tk::testing::LiveRegions(), 1u) << "each replaced region is freed";
+}
+
+TEST_F(ShapingTest, TwoWindowsShapedFromOneRecordKeepTheirOutlinesWhenOneIsReshaped) {
+  FillTestFrame(6);
+  FillTestFrame(8);
+  mod_RGN_Proc::FrameRgn[8].Buffer[1] = {4, 2, 5, 4};
+  mod_RGN_Proc::SetWindowShape(6, *frmTarget);
+  mod_RGN_Proc::SetWindowShape(6, *frmOther);
+  mod_RGN_Proc::SetWindowShape(8, *frmTarget);
+  EXPECT_EQ(desktop.Find(frmOther->Window())->region->rects,
+            (std::vector<tk::PixelRect>{{1, 1, 5, 2}, {2, 2, 3, 4}}));
+  EXPECT_EQ(desktop.Find(frmTarget->Window())->region->rects,
+            (std::vector<tk::PixelRect>{{1, 1, 5, 2}, {4, 2, 5, 4}}));
+  EXPECT_EQ(tk::testing::LiveRegions(), 2u);
+}
+
+TEST_F(ShapingTest, ARecordSpoiltAfterAGoodShapingShowsTheReadFailure) {
+  FillTestFrame(9);
+  mod_RGN_Proc::SetWindowShape(9, *frmTarget);
+  mod_RGN_Proc::FrameRgn[9].rdh.iType = 2;  // no longer rectangles
+  const auto status = harness::RunUntilEnd([] { mod_RGN_Proc::SetWindowShape(9, *frmTarget); });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(desktop.Messages(),
+            (std::vector<std::string>{"リージョンデータの読み込みに失敗しました。"}));
 }
 
 TEST_F(ShapingTest, CapRecordsGoOverAsTheirOwnStore) {

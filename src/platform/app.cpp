@@ -61,8 +61,13 @@ ToolkitState& State() {
 
 void FireDueTimers() {
   const std::uint64_t now = System().Milliseconds();
+  const auto& timers = State().timers;
+  // Most pumps find nothing due: no copy of the list for them.
+  if (std::none_of(timers.begin(), timers.end(), [now](const Timer* t) { return t->Due(now); })) {
+    return;
+  }
   // A handler may stop or destroy timers, so each is looked up again before it fires.
-  const std::vector<Timer*> snapshot = State().timers;
+  const std::vector<Timer*> snapshot = timers;
   for (Timer* t : snapshot) {
     auto& live = State().timers;
     if (std::find(live.begin(), live.end(), t) == live.end()) continue;
@@ -258,6 +263,7 @@ void Reset(std::unique_ptr<WindowSystem> system) {
   detail::FreeGraveyard();
   auto& st = detail::State();
   st.regions.clear();
+  st.decoded.clear();
   st.windowRegion.clear();
   st.dirty.clear();
   st.workAreaChanged = false;

@@ -21,8 +21,18 @@ struct ToolkitState {
   std::map<WindowId, Form*> windows;
   std::vector<Form*> graveyard;  // unloaded forms whose handler may still be running
   std::vector<Form*> dirty;
-  // Regions built off Windows, by handle; a window owns the one it took.
-  std::map<const void*, std::unique_ptr<Region>> regions;
+  // Regions built off Windows, by handle; a window owns the one it took. Handles built
+  // from the same record share its decoded rectangles.
+  std::map<const void*, std::shared_ptr<const Region>> regions;
+  std::uintptr_t lastRegionHandle = 0;
+  // Each record decoded once: by its address, with the bytes and transform it was decoded
+  // from, so that a record filled again with other values is decoded afresh.
+  struct DecodedRecord {
+    std::vector<std::uint8_t> bytes;
+    RegionTransform transform;
+    std::shared_ptr<const Region> region;
+  };
+  std::map<const void*, DecodedRecord> decoded;
   std::map<WindowId, const void*> windowRegion;
   bool workAreaChanged = false;  // since the program last asked
 };

@@ -5,6 +5,7 @@
 #include "platform/win_api.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/region.h"
@@ -17,11 +18,27 @@ HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
   tk::RegionTransform t;
   if (lpx != nullptr) t = {lpx->eM11, lpx->eM12, lpx->eM21, lpx->eM22, lpx->eDx, lpx->eDy};
   if (tk::System().RegionBuildRefused()) return nullptr;
-  auto region = tk::DecodeRegionData(reinterpret_cast<const std::uint8_t*>(lpData), nCount, t);
-  if (!region) return nullptr;
-  auto owned = std::make_unique<tk::Region>(std::move(*region));
-  const void* handle = owned.get();
-  tk::detail::State().regions[handle] = std::move(owned);
+  auto& st = tk::detail::State();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(lpData);
+  // The walk asks for the same few records again and again: each is decoded once and
+  // checked against its bytes on every later use.
+  auto& known = st.decoded[lpData];
+  const bool same = known.region != nullptr && known.bytes.size() == nCount &&
+                    std::memcmp(known.bytes.data(), bytes, nCount) == 0 &&
+                    std::memcmp(&known.transform, &t, sizeof t) == 0;
+  if (!same) {
+    auto region = tk::DecodeRegionData(bytes, nCount, t);
+    if (!region) {
+      st.decoded.erase(lpData);
+      return nullptr;
+    }
+    known.bytes.assign(bytes, bytes + nCount);
+    known.transform = t;
+    known.region = std::make_shared<const tk::Region>(std::move(*region));
+  }
+  // A handle is a number of its own for each call, as every call builds a new region.
+  const void* handle = reinterpret_cast<const void*>(++st.lastRegionHandle);
+  st.regions[handle] = known.region;
   return reinterpret_cast<HRGN>(const_cast<void*>(handle));
 }
 

@@ -62,6 +62,14 @@ TEST_F(WindowTest, PressesOutsideTheOutlineGoToTheWindowBelow) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].window, above);
   EXPECT_EQ(events[1].window, below) << "outside the outline the upper window is not there";
+
+  tk::Region nothing;
+  ASSERT_TRUE(sys->SetWindowRegion(above, &nothing));
+  Events();
+  eye.Click(105, 120, 3);
+  const std::vector<tk::Event> through = Events();
+  ASSERT_EQ(through.size(), 1u);
+  EXPECT_EQ(through[0].window, below) << "an empty outline takes no press at all";
 }
 
 TEST_F(WindowTest, ALeftPressOnASceneButtonClicksIt) {

@@ -128,7 +128,6 @@ std::optional<Connection> TryOpenConnection() {
   XRenderQueryExtension(d, &eventBase, &errorBase);
   c.shape =
       XShapeQueryExtension(d, &eventBase, &errorBase) && XShapeQueryVersion(d, &major, &minor);
-  c.inputShape = c.shape && (major > 1 || (major == 1 && minor >= 1));
   return c;
 }
 

@@ -28,9 +28,8 @@ struct Connection {
   int depth = 0;
   Colormap colormap = 0;
   Atoms atoms{};
-  std::string name;         // the display as DISPLAY named it, for messages
-  bool shape = false;       // the Shape extension is there
-  bool inputShape = false;  // and is new enough (1.1) to shape input as well
+  std::string name;    // the display as DISPLAY named it, for messages
+  bool shape = false;  // the Shape extension is there
 };
 
 // Connects to DISPLAY. On failure prints one line naming it and exits with status 1. From
@@ -85,6 +84,10 @@ class LateErrors {
   unsigned long opened_ = 0;
   int failures_ = 0;
 };
+
+// Sends the requests Xlib holds back, without reading what the server sent (XFlush reads
+// as well, which costs a tick two system calls more).
+void SendRequests(Display* display);
 
 // Protocol errors that no trap caught, since the process started.
 int UnexpectedErrors();

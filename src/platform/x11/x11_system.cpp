@@ -190,10 +190,9 @@ bool X11System::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
   shapeErrors_.Open();
   if (region == nullptr) {
     XShapeCombineMask(c_.display, w->xid, ShapeBounding, 0, 0, None, ShapeSet);
-    if (c_.inputShape) XShapeCombineMask(c_.display, w->xid, ShapeInput, 0, 0, None, ShapeSet);
   } else {
-    std::vector<XRectangle> rects;
-    rects.reserve(region->rects.size());
+    std::vector<XRectangle>& rects = rects_;
+    rects.clear();
     for (const tk::PixelRect& r : region->rects) {
       if (r.Empty()) continue;
       XRectangle x;
@@ -204,13 +203,11 @@ bool X11System::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
       rects.push_back(x);
     }
     const int n = static_cast<int>(rects.size());
-    // ShapeSet replaces the old outline; presses outside the new one reach what is below.
+    // ShapeSet replaces the old outline. The server takes presses only inside a window's
+    // bounding outline, so presses outside it reach what is below with no input shape of
+    // its own, which would be a second request on every tick.
     XShapeCombineRectangles(c_.display, w->xid, ShapeBounding, 0, 0, rects.data(), n, ShapeSet,
                             Unsorted);
-    if (c_.inputShape) {
-      XShapeCombineRectangles(c_.display, w->xid, ShapeInput, 0, 0, rects.data(), n, ShapeSet,
-                              Unsorted);
-    }
   }
   shapeErrors_.Close();
   return true;
@@ -255,7 +252,9 @@ float X11System::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
 float X11System::TextHeightPx(const tk::FontSpec& font) { return fonts_->Height(font); }
 
 void X11System::Sleep(std::uint32_t ms) {
-  XFlush(c_.display);  // what the tick changed goes out before the wait
+  // What the tick changed goes out before the wait, in one write; the reading is the
+  // event pump's, after the wait.
+  SendRequests(c_.display);
   timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }

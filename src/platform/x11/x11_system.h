@@ -111,8 +111,9 @@ class X11System final : public tk::WindowSystem {
   std::map<tk::WindowId, NativeWindow> windows_;
   std::map<::Window, tk::WindowId> byXid_;
   tk::WindowId nextId_ = 1;
-  std::deque<tk::Event> held_;  // events a menu's or message box's own loop read ahead
-  LateErrors shapeErrors_;      // refused outlines, reported by the next shaping
+  std::deque<tk::Event> held_;     // events a menu's or message box's own loop read ahead
+  LateErrors shapeErrors_;         // refused outlines, reported by the next shaping
+  std::vector<XRectangle> rects_;  // an outline on its way, kept for the next
 };
 
 }  // namespace x11
