@@ -176,7 +176,8 @@ TEST_F(InputTest, TheTopEntryShowsTheVersionBoxWhichEnterAndTheCloseBoxClose) {
       stage = 1;
       while (stage != 2) usleep(5000);
       if (byEnter) {
-        const std::string cmd = "WAYLAND_DISPLAY='" + sway->Socket() + "' wtype -k Return";
+        // wtype's keyboard is the seat's first: the program takes it up while wtype waits.
+        const std::string cmd = "WAYLAND_DISPLAY='" + sway->Socket() + "' wtype -s 400 -k Return";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "wtype";
       } else {
         // The close box sits at the right end of the caption bar, just below the bar's

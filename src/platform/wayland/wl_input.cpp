@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform/wayland/wl_system.h"
 
 namespace wl {
@@ -164,8 +166,10 @@ void WaylandSystem::OnKeymap(std::uint32_t format, int fd, std::uint32_t size) {
   void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
   if (map == MAP_FAILED) return;
-  xkb_keymap* keymap = xkb_keymap_new_from_string(
-      xkb_, static_cast<const char*>(map), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  // The size may or may not count a closing NUL: the text is read up to either.
+  const char* text = static_cast<const char*>(map);
+  xkb_keymap* keymap = xkb_keymap_new_from_buffer(
+      xkb_, text, strnlen(text, size), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
   munmap(map, size);
   if (keymap == nullptr) return;
   if (keyState_ != nullptr) xkb_state_unref(keyState_);
