@@ -24,7 +24,11 @@ Child Child::Fork(const std::function<int()>& body) {
   return Child(pid, -1);
 }
 
-Child Child::Spawn(const std::string& path, const std::map<std::string, std::string>& env) {
+Child Child::Spawn(const std::string& path, const std::map<std::string, std::string>& env,
+                   const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   std::fflush(nullptr);
@@ -40,7 +44,7 @@ Child Child::Spawn(const std::string& path, const std::map<std::string, std::str
         setenv(name.c_str(), value.c_str(), 1);
       }
     }
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    execvp(path.c_str(), argv.data());
     _exit(127);
   }
   close(fds[1]);

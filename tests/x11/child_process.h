@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace x11test {
 
@@ -16,9 +17,10 @@ class Child {
   // Runs `body` in a fork; its result is the exit status. The child opens its own
   // connections: the parent's must not be shared.
   static Child Fork(const std::function<int()>& body);
-  // Runs `path` with the environment changed by `env` (an empty value removes the
-  // variable); its stderr is kept.
-  static Child Spawn(const std::string& path, const std::map<std::string, std::string>& env);
+  // Runs `path` with `args` and the environment changed by `env` (an empty value removes
+  // the variable); its stderr is kept.
+  static Child Spawn(const std::string& path, const std::map<std::string, std::string>& env,
+                     const std::vector<std::string>& args = {});
   Child(Child&& other) noexcept;
   ~Child();  // kills it if it still runs
 

@@ -48,7 +48,7 @@ pid_t LockOwner(const std::string& lockPath) {
 
 }  // namespace
 
-Xvfb::Xvfb() : owner_(getpid()) {
+Xvfb::Xvfb(const std::string& screen) : owner_(getpid()) {
   // A number of our own: the server's lock file claims it against every other server on
   // this machine, and numbers others are likely to pick (the low ones) are left alone.
   const int first = 300 + static_cast<int>(getpid() % 600);
@@ -67,7 +67,7 @@ Xvfb::Xvfb() : owner_(getpid()) {
       dup2(null, STDERR_FILENO);
       const std::string display = ":" + number;
       // -noreset: the server must not start afresh whenever its last client leaves.
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -9,9 +9,10 @@ namespace x11test {
 
 class Xvfb {
  public:
-  // Starts the server and waits until it takes connections; aborts the test run if it
-  // cannot (a test without its server would only report noise).
-  Xvfb();
+  // Starts the server with one screen of `screen` (width x height x depth) and waits
+  // until it takes connections; aborts the test run if it cannot (a test without its
+  // server would only report noise).
+  explicit Xvfb(const std::string& screen = "1024x768x24");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

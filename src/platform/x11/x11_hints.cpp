@@ -2,9 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace x11 {
@@ -44,7 +46,15 @@ void SetDialogHints(const Connection& c, ::Window w, const tk::WindowSpec& spec,
                          kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
   XChangeProperty(c.display, w, c.atoms.motifWmHints, c.atoms.motifWmHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
-  SetAtoms(c, w, c.atoms.netWmWindowType, {c.atoms.netWmWindowTypeDialog});
+  // Openbox gives every dialog, normal and utility window an iconify and a maximize button
+  // whatever its Motif hints ask (it reads their decorations only as all or none); only
+  // the toolbar and menu types go without. Under openbox the box is a toolbar, so that
+  // its title bar carries the close box alone; other window managers go by the hints.
+  std::vector<Atom> type{c.atoms.netWmWindowTypeDialog};
+  if (WindowManagerName(c) == "Openbox") {
+    type.insert(type.begin(), XInternAtom(c.display, "_NET_WM_WINDOW_TYPE_TOOLBAR", False));
+  }
+  SetAtoms(c, w, c.atoms.netWmWindowType, type);
   std::vector<Atom> state;
   if (!spec.showInTaskbar) state.push_back(c.atoms.netWmStateSkipTaskbar);
   if (modal) state.push_back(c.atoms.netWmStateModal), state.push_back(c.atoms.netWmStateAbove);
@@ -81,6 +91,97 @@ void SetFixedGeometry(const Connection& c, ::Window w, const tk::PixelRect& r) {
   size->height = size->min_height = size->max_height = std::max(1, r.bottom - r.top);
   XSetWMNormalHints(c.display, w, size);
   XFree(size);
+}
+
+void SetNoShadow(const Connection& c, ::Window w) {
+  // picom (and compton before it) reads _COMPTON_SHADOW; xcompmgr does not, and of the
+  // window types it leaves only the desktop's without a shadow, as picom does too.
+  const long none = 0;
+  XChangeProperty(c.display, w, XInternAtom(c.display, "_COMPTON_SHADOW", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&none), 1);
+  SetAtoms(c, w, c.atoms.netWmWindowType,
+           {XInternAtom(c.display, "_NET_WM_WINDOW_TYPE_DESKTOP", False)});
+}
+
+namespace {
+
+std::vector<long> WindowCardinals(const Connection& c, ::Window w, Atom property, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(c.display, w, property, 0, 64, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      actual == type && format == 32 && data != nullptr) {
+    const long* values = reinterpret_cast<const long*>(data);
+    out.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+// The window manager's check window, or 0 without a window manager.
+::Window WindowManagerCheck(const Connection& c) {
+  const Atom check = XInternAtom(c.display, "_NET_SUPPORTING_WM_CHECK", False);
+  const std::vector<long> w = WindowCardinals(c, c.root, check, XA_WINDOW);
+  if (w.empty() || w[0] == 0) return 0;
+  // The window must name itself too, or it is a stale leftover of a window manager gone.
+  ErrorTrap gone(c.display);
+  const std::vector<long> self = WindowCardinals(c, static_cast<::Window>(w[0]), check, XA_WINDOW);
+  return !self.empty() && self[0] == w[0] ? static_cast<::Window>(w[0]) : 0;
+}
+
+}  // namespace
+
+std::string WindowManagerName(const Connection& c) {
+  const ::Window wm = WindowManagerCheck(c);
+  if (wm == 0) return {};
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  ErrorTrap gone(c.display);
+  if (XGetWindowProperty(c.display, wm, c.atoms.netWmName, 0, 256, False, c.atoms.utf8String,
+                         &actual, &format, &count, &after, &data) == Success &&
+      format == 8 && data != nullptr) {
+    name.assign(reinterpret_cast<const char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return name;
+}
+
+tk::FrameInsets RequestFrameExtents(const Connection& c, ::Window w) {
+  if (WindowManagerCheck(c) == 0) return {};
+  const Atom extents = XInternAtom(c.display, "_NET_FRAME_EXTENTS", False);
+  XWindowAttributes a{};
+  XGetWindowAttributes(c.display, w, &a);
+  XSelectInput(c.display, w, a.your_event_mask | PropertyChangeMask);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = w;
+  request.xclient.message_type = XInternAtom(c.display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(c.display, c.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+  XFlush(c.display);
+  // The answer is a property on the window; a window manager that does not know the
+  // request never sets it, so the wait is short.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (;;) {
+    const std::vector<long> v = WindowCardinals(c, w, extents, XA_CARDINAL);
+    if (v.size() == 4) {
+      auto px = [](long x) { return static_cast<std::int32_t>(std::clamp(x, 0L, 1000L)); };
+      return {px(v[0]), px(v[2]), px(v[1]), px(v[3])};  // left, right, top, bottom
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return {};
+    XEvent e;
+    if (XCheckTypedWindowEvent(c.display, w, PropertyNotify, &e)) continue;
+    pollfd fd{ConnectionNumber(c.display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 20)));
+  }
 }
 
 }  // namespace x11

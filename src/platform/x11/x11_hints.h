@@ -19,5 +19,14 @@ void SetNames(const Connection& c, ::Window w, const std::string& caption);
 void SetDialogHints(const Connection& c, ::Window w, const tk::WindowSpec& spec, bool modal);
 // Fixed size (the minimum and the maximum are the size) at the position the form chose.
 void SetFixedGeometry(const Connection& c, ::Window w, const tk::PixelRect& rect);
+// A shaped window of the program's asks compositors to draw no shadow behind it: the
+// shadow would be the whole window's square, not the figure's outline.
+void SetNoShadow(const Connection& c, ::Window w);
+// What the window manager's frame adds around the client `w` (not mapped yet), as the
+// window manager answers _NET_REQUEST_FRAME_EXTENTS; nothing without a window manager
+// or without an answer in good time.
+tk::FrameInsets RequestFrameExtents(const Connection& c, ::Window w);
+// The running window manager's _NET_WM_NAME; empty without one.
+std::string WindowManagerName(const Connection& c);
 
 }  // namespace x11

@@ -191,8 +191,13 @@ void X11System::MessageBox(std::string_view text) {
   const tk::WindowId id = Create(spec, true);
   const ::Window xid = XWindowOf(id);
   const tk::ScreenMetrics screen = Screen();
-  const std::int32_t left = (screen.widthPx - width) / 2, top = (screen.heightPx - height) / 2;
-  SetWindowRect(id, {left, top, left + width, top + height});
+  // Centred as a whole, frame included.
+  const tk::FrameInsets in = FrameOf(*Find(id));
+  const std::int32_t outerWidth = width + in.left + in.right;
+  const std::int32_t outerHeight = height + in.top + in.bottom;
+  const std::int32_t left = (screen.widthPx - outerWidth) / 2;
+  const std::int32_t top = (screen.heightPx - outerHeight) / 2;
+  SetWindowRect(id, {left, top, left + outerWidth, top + outerHeight});
   Paint(id, scene);
   SetVisible(id, true);
 

@@ -102,6 +102,7 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
                     CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &a);
   SetNames(c_, xid, spec.caption);
   if (!borderless) SetDialogHints(c_, xid, spec, own);
+  if (borderless && !own) SetNoShadow(c_, xid);  // the walker and the balloon, not the menu
 
   NativeWindow w;
   w.xid = xid;
@@ -110,6 +111,7 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
   const tk::WindowId id = nextId_++;
   windows_[id] = std::move(w);
   byXid_[xid] = id;
+  if (!borderless && !own) newestDialog_ = id;
   return id;
 }
 
@@ -135,9 +137,20 @@ void* X11System::NativeHandle(tk::WindowId id) {
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
 }
 
-tk::FrameInsets X11System::Insets(tk::WindowKind) {
-  // The window manager's frame goes around the X window, which is all client area.
-  return {};
+// A dialog's rectangle is the whole window, frame included, as on Windows: it is centred
+// as a whole, and the window manager puts the frame's corner where the rectangle's is.
+tk::FrameInsets X11System::Insets(tk::WindowKind kind) {
+  if (kind == tk::WindowKind::Borderless) return {};
+  NativeWindow* w = Find(newestDialog_);
+  return w == nullptr ? tk::FrameInsets{} : FrameOf(*w);
+}
+
+const tk::FrameInsets& X11System::FrameOf(NativeWindow& w) {
+  if (!w.frameAsked) {
+    w.frame = RequestFrameExtents(c_, w.xid);
+    w.frameAsked = true;
+  }
+  return w.frame;
 }
 
 void X11System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
@@ -152,9 +165,15 @@ void X11System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
 
 void X11System::Place(NativeWindow& w) {
   const tk::PixelRect& m = desktop_->Primary();
-  const tk::PixelRect r{w.outer.left + m.left, w.outer.top + m.top, w.outer.right + m.left,
-                        w.outer.bottom + m.top};
-  if (w.spec.kind == tk::WindowKind::FixedDialog) SetFixedGeometry(c_, w.xid, r);
+  tk::PixelRect r{w.outer.left + m.left, w.outer.top + m.top, w.outer.right + m.left,
+                  w.outer.bottom + m.top};
+  if (w.spec.kind == tk::WindowKind::FixedDialog) {
+    // The X window is the client area; with the default gravity the window manager puts
+    // the frame's top-left corner at the position asked for.
+    r.right -= w.frame.left + w.frame.right;
+    r.bottom -= w.frame.top + w.frame.bottom;
+    SetFixedGeometry(c_, w.xid, r);
+  }
   XMoveResizeWindow(c_.display, w.xid, Coord(r.left), Coord(r.top), Extent(r.right - r.left),
                     Extent(r.bottom - r.top));
 }
@@ -221,8 +240,11 @@ void X11System::Paint(tk::WindowId id, const tk::Scene& scene) {
 }
 
 void X11System::Redraw(NativeWindow& w) {
-  const int width = static_cast<int>(Extent(w.outer.right - w.outer.left));
-  const int height = static_cast<int>(Extent(w.outer.bottom - w.outer.top));
+  // The image is the client area's: the X window, inside any frame.
+  const int width =
+      static_cast<int>(Extent(w.outer.right - w.outer.left - w.frame.left - w.frame.right));
+  const int height =
+      static_cast<int>(Extent(w.outer.bottom - w.outer.top - w.frame.top - w.frame.bottom));
   if (w.pixmap == 0 || w.pixmapWidth != width || w.pixmapHeight != height) {
     // A new image only when the size changes; the drawing context follows it.
     const Pixmap fresh =

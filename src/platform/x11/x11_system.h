@@ -27,7 +27,9 @@ struct NativeWindow {
   tk::WindowSpec spec;
   tk::PixelRect outer;  // relative to the primary monitor's top-left corner, as the toolkit has it
   bool own = false;     // a menu or message box of this backend: its events are not reported
-  Pixmap pixmap = 0;    // the persistent image, the window's size
+  tk::FrameInsets frame;  // what the window manager's frame adds around a dialog
+  bool frameAsked = false;
+  Pixmap pixmap = 0;  // the persistent image, the window's size
   int pixmapWidth = 0, pixmapHeight = 0;
   XftDraw* draw = nullptr;
   std::optional<tk::Scene> scene;  // the last painted, redrawn when the size changes
@@ -78,6 +80,8 @@ class X11System final : public tk::WindowSystem {
   void Place(NativeWindow& w);
   // The desktop changed: our windows follow the primary monitor, the toolkit hears of it.
   void DesktopChanged();
+  // The frame the window manager puts around a dialog, asked once before it is shown.
+  const tk::FrameInsets& FrameOf(NativeWindow& w);
   // The work an event asks of this client itself: a repaint, a dialog's focus, the keyboard
   // map, the desktop's monitors and work area. True when that is all the event is for;
   // `news` is then what the toolkit hears of it (the work area changed), if anything.
@@ -111,6 +115,7 @@ class X11System final : public tk::WindowSystem {
   std::map<tk::WindowId, NativeWindow> windows_;
   std::map<::Window, tk::WindowId> byXid_;
   tk::WindowId nextId_ = 1;
+  tk::WindowId newestDialog_ = 0;  // the form's dialog whose frame Insets answers for
   std::deque<tk::Event> held_;     // events a menu's or message box's own loop read ahead
   LateErrors shapeErrors_;         // refused outlines, reported by the next shaping
   std::vector<XRectangle> rects_;  // an outline on its way, kept for the next

@@ -1,0 +1,227 @@
+#include "desktop_session.h"
+
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace x11test {
+namespace {
+
+// Every window below `w`, depth first.
+void Descendants(::Display* d, ::Window w, std::vector<::Window>& out) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+  for (unsigned i = 0; i < n; ++i) {
+    out.push_back(children[i]);
+    Descendants(d, children[i], out);
+  }
+  if (children != nullptr) XFree(children);
+}
+
+std::string NameOf(Observer& eye, ::Window w) {
+  std::string got = eye.Utf8(w, "_NET_WM_NAME");
+  if (!got.empty()) return got;
+  char* latin = nullptr;
+  if (XFetchName(eye.display(), w, &latin) && latin != nullptr) {
+    got = latin;
+    XFree(latin);
+  }
+  return got;
+}
+
+int Ignore(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+DesktopSession::DesktopSession(const std::string& screen) : server_(screen) {
+  char folder[] = "/tmp/sanpo-desktop-XXXXXX";
+  if (mkdtemp(folder) == nullptr) std::abort();
+  home_ = folder;
+  std::filesystem::create_directories(home_ + "/config");
+  std::filesystem::create_directories(home_ + "/cache");
+  std::filesystem::create_directories(home_ + "/runtime");
+  std::filesystem::permissions(home_ + "/runtime", std::filesystem::perms::owner_all);
+  env_ = {{"DISPLAY", server_.Name()},
+          {"HOME", home_},
+          {"XDG_CONFIG_HOME", home_ + "/config"},
+          {"XDG_CACHE_HOME", home_ + "/cache"},
+          {"XDG_RUNTIME_DIR", home_ + "/runtime"},
+          {"XDG_CONFIG_DIRS", "/etc/xdg"},
+          {"DBUS_SESSION_BUS_ADDRESS", ""},
+          {"XAUTHORITY", ""},
+          {"NO_AT_BRIDGE", "1"}};
+  eye_ = std::make_unique<Observer>(server_.Name());
+}
+
+DesktopSession::~DesktopSession() {
+  eye_.reset();
+  while (!children_.empty()) {
+    End(*children_.back());
+    children_.pop_back();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
+}
+
+std::string DesktopSession::WriteConfig(const std::string& relative, const std::string& text) {
+  const std::filesystem::path path = home_ + "/config/" + relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+void DesktopSession::StartBus() {
+  const std::string address = "unix:path=" + home_ + "/runtime/bus";
+  Start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + address});
+  env_["DBUS_SESSION_BUS_ADDRESS"] = address;
+  Within(5000, [&] { return std::filesystem::exists(home_ + "/runtime/bus"); });
+}
+
+Child& DesktopSession::Start(const std::string& program, const std::vector<std::string>& args) {
+  children_.push_back(std::make_unique<Child>(Child::Spawn(program, env_, args)));
+  return *children_.back();
+}
+
+void DesktopSession::End(Child& child) {
+  if (!child.Running()) return;
+  kill(child.Pid(), SIGTERM);
+  if (!child.Wait(3000)) kill(child.Pid(), SIGKILL), child.Wait(3000);
+}
+
+Child& DesktopSession::StartSanpo() { return Start(SANPO_BINARY); }
+
+Child& DesktopSession::StartWindowManager(const std::string& program,
+                                          const std::vector<std::string>& args) {
+  Child& wm = Start(program, args);
+  ::Display* d = eye_->display();
+  const ::Window probe = XCreateSimpleWindow(d, eye_->Root(), 0, 0, 10, 10, 0, 0, 0);
+  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  Within(15000, [&] {
+    XSendEvent(d, eye_->Root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return eye_->Cardinals(probe, "_NET_FRAME_EXTENTS").size() == 4;
+  });
+  XDeleteProperty(d, probe, extents);
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  return wm;
+}
+
+std::vector<::Window> DesktopSession::Clients(const std::string& name) {
+  ::Display* d = eye_->display();
+  XSync(d, False);
+  auto* before = XSetErrorHandler(Ignore);  // windows come and go while we look
+  std::vector<::Window> all, out;
+  Descendants(d, eye_->Root(), all);
+  for (::Window w : all) {
+    if (NameOf(*eye_, w) == name && eye_->IsShown(w)) out.push_back(w);
+  }
+  XSync(d, False);
+  XSetErrorHandler(before);
+  return out;
+}
+
+::Window DesktopSession::WaitClient(const std::string& name, int timeoutMs) {
+  ::Window found = 0;
+  Within(timeoutMs, [&] {
+    const std::vector<::Window> shown = Clients(name);
+    found = shown.empty() ? 0 : shown.front();
+    return found != 0;
+  });
+  return found;
+}
+
+::Window DesktopSession::WaitClass(const std::string& klass, int timeoutMs) {
+  ::Display* d = eye_->display();
+  ::Window found = 0;
+  Within(timeoutMs, [&] {
+    XSync(d, False);
+    auto* before = XSetErrorHandler(Ignore);
+    std::vector<::Window> all;
+    Descendants(d, eye_->Root(), all);
+    for (::Window w : all) {
+      XClassHint hint{};
+      if (XGetClassHint(d, w, &hint)) {
+        const bool match = hint.res_class != nullptr && klass == hint.res_class;
+        if (hint.res_name != nullptr) XFree(hint.res_name);
+        if (hint.res_class != nullptr) XFree(hint.res_class);
+        if (match && eye_->IsShown(w)) {
+          found = w;
+          break;
+        }
+      }
+    }
+    XSync(d, False);
+    XSetErrorHandler(before);
+    return found != 0;
+  });
+  return found;
+}
+
+bool DesktopSession::Within(int timeoutMs, const std::function<bool()>& check) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (check()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string Tint2Config(const std::string& edge, int height) {
+  return "panel_items = T\n"
+         "panel_position = " +
+         edge +
+         " center horizontal\n"
+         "panel_size = 100% " +
+         std::to_string(height) +
+         "\n"
+         "panel_margin = 0 0\n"
+         "panel_padding = 0 0 0\n"
+         "panel_layer = top\n"
+         "strut_policy = follow_size\n"
+         "panel_dock = 0\n"
+         "autohide = 0\n"
+         "taskbar_mode = single_desktop\n";
+}
+
+std::string XfcePanelConfig(int height) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value=")" +
+         std::to_string(height) + R"("/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+    </property>
+  </property>
+</channel>
+)";
+}
+
+}  // namespace x11test

@@ -1,0 +1,215 @@
+// sanpo on real desktops: Debian's own window managers, panels and compositors on a
+// server of the test's own. The walker stands on the panel's top edge wherever and
+// whenever the panel comes, and follows it when it changes.
+#include <gtest/gtest.h>  // first: Xlib's macros would break its headers
+
+#include "desktop_session.h"
+//
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "../program_state.h"
+#include "platform/headless/png.h"
+#include "platform/native_system.h"
+#include "platform/x11/x11_system.h"
+#include "walker/frm_Version.h"
+#include "xvfb.h"
+
+namespace {
+
+using tk::PixelRect;
+using x11test::DesktopSession;
+
+// The walker's bottom edge, or -1 while it is not shown.
+int WalkerBottom(DesktopSession& s) {
+  const std::vector<::Window> w = s.Clients("frmWalker");
+  return w.empty() ? -1 : s.Eye().Rect(w.front()).bottom;
+}
+
+// Waits until the walker's feet are at `y`; its last bottom edge.
+int WaitWalkerAt(DesktopSession& s, int y, int timeoutMs = 8000) {
+  int bottom = -1;
+  DesktopSession::Within(timeoutMs, [&] {
+    bottom = WalkerBottom(s);
+    return bottom == y;
+  });
+  return bottom;
+}
+
+PixelRect WaitPanel(DesktopSession& s, const std::string& klass) {
+  const ::Window panel = s.WaitClass(klass, 10000);
+  if (panel == 0) return {};
+  PixelRect r{};
+  // A panel may map first and move to its edge after.
+  PixelRect last{-1, -1, -1, -1};
+  DesktopSession::Within(3000, [&] {
+    r = s.Eye().Rect(panel);
+    const bool still = r == last;
+    last = r;
+    return still;
+  });
+  return r;
+}
+
+// The version box in a process of its own, as the menu opens it; the process ends with
+// status 0 once the box has been unloaded.
+x11test::Child VersionBoxIn(DesktopSession& s) {
+  setenv("DISPLAY", s.Display().c_str(), 1);
+  return x11test::Child::Fork([] {
+    program_state::Fresh(tk::CreateNativeSystem());
+    frm_Version->Show();
+    for (int i = 0; i < 3000 && frm_Version.Loaded(); ++i) {
+      tk::DoEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return frm_Version.Loaded() ? 1 : 0;
+  });
+}
+
+// The window manager's frame around a client: its ancestor just below the root.
+::Window FrameOf(DesktopSession& s, ::Window client) {
+  ::Display* d = s.Eye().display();
+  ::Window w = client;
+  for (;;) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return w;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+}
+
+// The version box on a window manager: centred as a whole window, its frame included; a
+// close box and no minimize or maximize; Enter and the close box close it.
+struct VersionBoxCheck {
+  DesktopSession& s;
+
+  void CentredWithoutMinimizeOrMaximize(::Window client) {
+    const PixelRect f = s.Eye().Rect(FrameOf(s, client));
+    const PixelRect c = s.Eye().Rect(client);
+    EXPECT_GT(c.top, f.top) << "framed, with a title bar";
+    EXPECT_NEAR((f.left + f.right) / 2.0, 512, 1) << "the frame's centre is the screen's";
+    EXPECT_NEAR((f.top + f.bottom) / 2.0, 384, 1);
+    const std::vector<std::string> actions = s.Eye().AtomNames(client, "_NET_WM_ALLOWED_ACTIONS");
+    auto has = [&](const char* a) {
+      return std::find(actions.begin(), actions.end(), a) != actions.end();
+    };
+    EXPECT_TRUE(has("_NET_WM_ACTION_CLOSE"));
+    EXPECT_FALSE(has("_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_FALSE(has("_NET_WM_ACTION_RESIZE"));
+  }
+  // What a pager or the frame's close box asks the window manager for.
+  void CloseBox(::Window client) {
+    ::Display* d = s.Eye().display();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = client;
+    e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;  // from a pager
+    XSendEvent(d, s.Eye().Root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XSync(d, False);
+  }
+  void Run() {
+    {
+      x11test::Child box = VersionBoxIn(s);
+      const ::Window client = s.WaitClient("バージョン情報", 5000);
+      ASSERT_NE(client, 0u);
+      CentredWithoutMinimizeOrMaximize(client);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // focused once mapped
+      s.Eye().Key(XK_Return);
+      EXPECT_EQ(box.Wait(5000), 0) << "Enter pressed OK";
+    }
+    {
+      x11test::Child box = VersionBoxIn(s);
+      const ::Window client = s.WaitClient("バージョン情報", 5000);
+      ASSERT_NE(client, 0u);
+      CloseBox(client);
+      EXPECT_EQ(box.Wait(5000), 0) << "the close box unloaded it";
+    }
+  }
+};
+
+class OpenboxTest : public ::testing::Test {
+ protected:
+  void StartOpenbox() { session.StartWindowManager("openbox", {"--sm-disable"}); }
+  x11test::Child& StartTint2(const std::string& edge, int height) {
+    const std::string rc = session.WriteConfig(
+        "tint2/" + edge + std::to_string(height) + ".tint2rc", x11test::Tint2Config(edge, height));
+    return session.Start("tint2", {"-c", rc});
+  }
+  DesktopSession session;
+};
+
+TEST_F(OpenboxTest, TheWalkerStandsOnTint2sTopEdgeAlongTheBottom) {
+  StartOpenbox();
+  StartTint2("bottom", 30);
+  const PixelRect panel = WaitPanel(session, "Tint2");
+  ASSERT_EQ(panel.bottom, 768);
+  ASSERT_EQ(panel.top, 738);
+  session.StartSanpo();
+  EXPECT_EQ(WaitWalkerAt(session, panel.top), panel.top);
+}
+
+TEST_F(OpenboxTest, WithTint2AtTheTopTheWalkerStandsOnTheScreensBottom) {
+  StartOpenbox();
+  StartTint2("top", 30);
+  ASSERT_EQ(WaitPanel(session, "Tint2").top, 0);
+  session.StartSanpo();
+  EXPECT_EQ(WaitWalkerAt(session, 768), 768);
+}
+
+TEST_F(OpenboxTest, APanelStartedAfterSanpoAndRestartedTallerIsFollowed) {
+  StartOpenbox();
+  session.StartSanpo();
+  ASSERT_EQ(WaitWalkerAt(session, 768), 768) << "no panel yet: the screen's bottom";
+  x11test::Child& first = StartTint2("bottom", 30);
+  EXPECT_EQ(WaitWalkerAt(session, 738, 5000), 738) << "onto the late panel within a few ticks";
+  session.End(first);
+  EXPECT_EQ(WaitWalkerAt(session, 768, 5000), 768) << "the panel went";
+  StartTint2("bottom", 48);
+  EXPECT_EQ(WaitWalkerAt(session, 720, 5000), 720) << "onto the taller panel";
+}
+
+TEST_F(OpenboxTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
+  StartOpenbox();
+  VersionBoxCheck{session}.Run();
+}
+
+class XfceTest : public ::testing::Test {
+ protected:
+  void StartXfwm4() {
+    session.StartBus();
+    session.StartWindowManager("xfwm4", {"--compositor=off", "--sm-client-disable"});
+  }
+  void StartPanel(int height) {
+    session.WriteConfig("xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml",
+                        x11test::XfcePanelConfig(height));
+    session.Start("xfce4-panel", {"--sm-client-disable"});
+  }
+  DesktopSession session;
+};
+
+TEST_F(XfceTest, TheWalkerStandsOnXfcePanelsTopEdgeAlongTheBottom) {
+  StartXfwm4();
+  StartPanel(36);
+  const PixelRect panel = WaitPanel(session, "Xfce4-panel");
+  ASSERT_EQ(panel.bottom, 768);
+  ASSERT_LE(panel.top, 768 - 36);
+  session.StartSanpo();
+  EXPECT_EQ(WaitWalkerAt(session, panel.top), panel.top);
+}
+
+TEST_F(XfceTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
+  StartXfwm4();
+  VersionBoxCheck{session}.Run();
+}
+
+}  // namespace
