@@ -4,6 +4,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "platform/win_api.h"
 #include "platform/x11/x11_fonts.h"
@@ -47,6 +50,29 @@ TEST_F(WindowTest, AFixedDialogAsksForACloseBoxOnlyAndNoTaskbarEntry) {
   XWindowAttributes a{};
   XGetWindowAttributes(eye.display(), w, &a);
   EXPECT_FALSE(a.override_redirect) << "a dialog is the window manager's to frame";
+}
+
+TEST_F(WindowTest, EveryWindowIsNamedForWindowManagersOldAndNew) {
+  struct Case {
+    const char* caption;
+    const char* type;  // of WM_NAME and WM_ICON_NAME
+  };
+  char host[256] = "";
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  for (const Case& c : {Case{"frmWalker", "STRING"}, Case{"バージョン情報", "UTF8_STRING"}}) {
+    const ::Window w = X(Shown({10, 10, 40, 40}, tk::WindowKind::Borderless, c.caption));
+    EXPECT_EQ(eye.Utf8(w, "_NET_WM_NAME"), c.caption);
+    for (Atom property : {XA_WM_NAME, XA_WM_ICON_NAME}) {
+      XTextProperty text{};
+      ASSERT_TRUE(XGetTextProperty(eye.display(), w, &text, property)) << c.caption;
+      char* type = XGetAtomName(eye.display(), text.encoding);
+      EXPECT_STREQ(type, c.type) << c.caption;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.value), text.nitems), c.caption);
+      XFree(type);
+      XFree(text.value);
+    }
+    EXPECT_EQ(eye.Utf8(w, "WM_CLIENT_MACHINE"), host) << "where _NET_WM_PID counts";
+  }
 }
 
 TEST_F(WindowTest, ABorderlessWindowIsLeftAloneByTheWindowManager) {
@@ -301,6 +327,38 @@ TEST_F(WindowTest, TextMeasuresInTheFontThatDrawsIt) {
   EXPECT_GE(h, x11::FontPixels(8.25f, 96));  // 11 pixels at 96 dpi
   EXPECT_LT(h, 2 * x11::FontPixels(8.25f, 96));
   EXPECT_GT(sys->TextWidthPx({"No Such Font Anywhere", 9, 700, 0}, "abc"), 0);
+}
+
+TEST_F(WindowTest, FacesAreOpenedForTheTextThatNeedsThemAndLetGoOfAtTheNextWait) {
+  struct Case {
+    const char* what;
+    std::function<void()> wait;
+  };
+  tk::FontSpec plain;  // a Latin stand-in with a Japanese face behind it
+  const float latin = sys->TextWidthPx(plain, "Version");
+  const float wide = sys->TextWidthPx(plain, "＠");
+  for (const Case& c : {Case{"the tick's sleep", [this] { sys->Sleep(0); }},
+                        Case{"a wait for input", [this] { sys->WaitForInput(0); }}}) {
+    c.wait();
+    EXPECT_EQ(sys->FontCache().OpenFaces(), 0) << c.what;
+    EXPECT_EQ(sys->TextWidthPx(plain, "Version"), latin) << c.what << ": opened again alike";
+    EXPECT_EQ(sys->FontCache().OpenFaces(), 1) << c.what << ": Latin text needs no Japanese face";
+    EXPECT_EQ(sys->TextWidthPx(plain, "＠"), wide) << c.what;
+    EXPECT_EQ(sys->FontCache().OpenFaces(), 2) << c.what;
+  }
+  // What was drawn stays drawn: the window's image is kept by the server.
+  const tk::WindowId id = Shown({300, 300, 400, 330});
+  tk::Scene s;
+  s.back = 0xFFFFFF;
+  s.texts.push_back({4, 4, "おさんぽ", {"ＭＳ Ｐゴシック", 8.25f, 400, 128}, 0x000000});
+  sys->Paint(id, s);
+  sys->Sleep(0);
+  Done();
+  EXPECT_EQ(sys->FontCache().OpenFaces(), 0);
+  const tk::Raster shot = eye.Capture({300, 300, 400, 330});
+  int ink = 0;
+  for (std::uint32_t px : shot.pixels) ink += (px & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(ink, 20) << "the text is on screen after its face has gone";
 }
 
 }  // namespace

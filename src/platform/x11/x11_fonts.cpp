@@ -10,29 +10,69 @@
 namespace x11 {
 namespace {
 
-std::string FirstFamily(XftFont* f) {
+std::string FirstFamily(const FcPattern* p) {
   FcChar8* s = nullptr;
-  if (f != nullptr && FcPatternGetString(f->pattern, FC_FAMILY, 0, &s) == FcResultMatch) {
+  if (p != nullptr && FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch) {
     return reinterpret_cast<const char*>(s);
   }
   return {};
 }
 
+// Light hinting is FreeType's auto-hinter, which reads every character of a face's map
+// and glyphs from all over its file before it hints the first one: for a Japanese face
+// some 1.6 MB of the file brought into memory. A face with hints of its own is hinted by
+// them instead, which looks the same at these sizes (docs/bench.md shows both).
+void HintByTheFontsOwnHints(FcPattern* match) {
+  int style = FC_HINT_FULL;
+  FcBool hinting = FcTrue, ownHints = FcFalse, autohint = FcFalse;
+  FcPatternGetInteger(match, FC_HINT_STYLE, 0, &style);
+  FcPatternGetBool(match, FC_HINTING, 0, &hinting);
+  FcPatternGetBool(match, FC_FONT_HAS_HINT, 0, &ownHints);
+  FcPatternGetBool(match, FC_AUTOHINT, 0, &autohint);
+  if (style != FC_HINT_SLIGHT || !hinting || !ownHints || autohint) return;
+  FcPatternDel(match, FC_HINT_STYLE);
+  FcPatternAddInteger(match, FC_HINT_STYLE, FC_HINT_FULL);
+}
+
 }  // namespace
 
 Fonts::Fonts(Display* display, int screen, double dpi)
-    : display_(display), screen_(screen), dpi_(dpi) {}
+    : display_(display), screen_(screen), dpi_(dpi) {
+  // A closed face goes at once instead of waiting in Xft's cache of unused fonts. The
+  // other defaults stay as the desktop's resources set them.
+  FcPattern* defaults = FcPatternCreate();
+  XftDefaultSubstitute(display_, screen_, defaults);
+  FcPatternDel(defaults, XFT_MAX_UNREF_FONTS);
+  FcPatternAddInteger(defaults, XFT_MAX_UNREF_FONTS, 0);
+  XftDefaultSet(display_, defaults);  // takes the pattern
+}
 
 Fonts::~Fonts() {
+  Release();
   for (auto& [spec, faces] : cache_) {
-    if (faces.fallback != nullptr && faces.fallback != faces.main) {
-      XftFontClose(display_, faces.fallback);
+    for (Face* f : {&faces.main, &faces.fallback}) {
+      if (f->match != nullptr) FcPatternDestroy(f->match);
     }
-    if (faces.main != nullptr) XftFontClose(display_, faces.main);
   }
 }
 
-XftFont* Fonts::Open(const std::string& familyOrPattern, const tk::FontSpec& font) {
+void Fonts::Release() {
+  for (auto& [spec, faces] : cache_) {
+    for (Face* f : {&faces.main, &faces.fallback}) {
+      if (f->open != nullptr) XftFontClose(display_, f->open);
+      f->open = nullptr;
+    }
+  }
+}
+
+int Fonts::OpenFaces() const {
+  int n = 0;
+  for (const auto& [spec, faces] : cache_)
+    n += (faces.main.open != nullptr) + (faces.fallback.open != nullptr);
+  return n;
+}
+
+Fonts::Face Fonts::Match(const std::string& familyOrPattern, const tk::FontSpec& font) {
   // "generic:lang=ja" is a pattern; anything else is a family name taken as it stands
   // (a pattern would read a hyphen in a name as a size).
   const auto* text = reinterpret_cast<const FcChar8*>(familyOrPattern.c_str());
@@ -42,47 +82,71 @@ XftFont* Fonts::Open(const std::string& familyOrPattern, const tk::FontSpec& fon
   } else if ((want = FcPatternCreate()) != nullptr) {
     FcPatternAddString(want, FC_FAMILY, text);
   }
-  if (want == nullptr) return nullptr;
+  if (want == nullptr) return {};
   FcPatternAddDouble(want, FC_PIXEL_SIZE, FontPixels(font.sizePt, dpi_));
   FcPatternAddInteger(want, FC_WEIGHT, FcWeightFromOpenType(font.weight));
   FcPatternAddInteger(want, FC_SLANT, FC_SLANT_ROMAN);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = XftFontMatch(display_, screen_, want, &result);
+  Face face;
+  face.match = XftFontMatch(display_, screen_, want, &result);
   FcPatternDestroy(want);
-  if (match == nullptr) return nullptr;
-  XftFont* f = XftFontOpenPattern(display_, match);  // takes the pattern on success
-  if (f == nullptr) FcPatternDestroy(match);
-  return f;
+  if (face.match == nullptr) return {};
+  HintByTheFontsOwnHints(face.match);
+  if (FcPatternGetCharSet(face.match, FC_CHARSET, 0, &face.chars) != FcResultMatch) {
+    face.chars = nullptr;
+  }
+  // A face that cannot be opened is no face at all.
+  if (Opened(face) == nullptr) {
+    FcPatternDestroy(face.match);
+    return {};
+  }
+  return face;
 }
 
-const Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
-  for (const auto& [spec, faces] : cache_) {
+XftFont* Fonts::Opened(Face& face) {
+  if (face.open == nullptr && face.match != nullptr) {
+    FcPattern* copy = FcPatternDuplicate(face.match);
+    face.open = XftFontOpenPattern(display_, copy);  // takes the copy on success
+    if (face.open == nullptr) FcPatternDestroy(copy);
+  }
+  return face.open;
+}
+
+Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
+  for (auto& [spec, faces] : cache_) {
     if (spec == font) return faces;
   }
   const std::vector<std::string> candidates = FontCandidates(font.name);
   Faces faces;
-  for (std::size_t i = 0; i < candidates.size() && faces.main == nullptr; ++i) {
+  for (std::size_t i = 0; i < candidates.size() && faces.main.match == nullptr; ++i) {
     const bool last = i + 1 == candidates.size();
     // A family name counts only where it is really installed; the last entry is a generic
     // pattern that fontconfig always answers.
-    if (last || tk::FontconfigHasFamily(candidates[i])) faces.main = Open(candidates[i], font);
+    if (last || tk::FontconfigHasFamily(candidates[i])) faces.main = Match(candidates[i], font);
   }
-  if (faces.main == nullptr) faces.main = Open("sans-serif", font);
-  faces.family = FirstFamily(faces.main);
+  if (faces.main.match == nullptr) faces.main = Match("sans-serif", font);
+  faces.family = FirstFamily(faces.main.match);
   const bool serif = candidates.back().rfind("serif", 0) == 0;
-  faces.fallback = Open(serif ? "serif:lang=ja" : "sans-serif:lang=ja", font);
-  if (faces.fallback == nullptr) faces.fallback = faces.main;
+  faces.fallback = Match(serif ? "serif:lang=ja" : "sans-serif:lang=ja", font);
+  // Opened when a character needs it.
+  if (faces.fallback.open != nullptr) XftFontClose(display_, faces.fallback.open);
+  faces.fallback.open = nullptr;
   cache_.emplace_back(font, faces);
   return cache_.back().second;
 }
 
 template <class Run>
-void Fonts::ForEachRun(const Faces& faces, std::string_view utf8, Run run) {
+void Fonts::ForEachRun(Faces& faces, std::string_view utf8, Run run) {
   std::vector<FcChar32> chars;
-  XftFont* current = nullptr;
+  Face* current = nullptr;
   auto flush = [&] {
-    if (!chars.empty() && current != nullptr) run(current, chars.data(), chars.size());
+    if (!chars.empty() && current != nullptr) {
+      if (XftFont* f = Opened(*current)) run(f, chars.data(), chars.size());
+    }
     chars.clear();
+  };
+  auto has = [](const Face& f, FcChar32 c) {
+    return f.chars != nullptr && FcCharSetHasChar(f.chars, c);
   };
   const auto* p = reinterpret_cast<const FcChar8*>(utf8.data());
   int left = static_cast<int>(utf8.size());
@@ -92,10 +156,9 @@ void Fonts::ForEachRun(const Faces& faces, std::string_view utf8, Run run) {
     if (used <= 0) c = 0xFFFD, used = 1;  // a broken byte stands for one replacement mark
     p += used;
     left -= used;
-    XftFont* face = faces.main;
-    if (faces.fallback != nullptr && !XftCharExists(display_, faces.main, c) &&
-        XftCharExists(display_, faces.fallback, c)) {
-      face = faces.fallback;
+    Face* face = &faces.main;
+    if (faces.fallback.match != nullptr && !has(faces.main, c) && has(faces.fallback, c)) {
+      face = &faces.fallback;
     }
     if (face != current) flush(), current = face;
     chars.push_back(c);
@@ -104,8 +167,8 @@ void Fonts::ForEachRun(const Faces& faces, std::string_view utf8, Run run) {
 }
 
 float Fonts::Width(const tk::FontSpec& font, std::string_view utf8) {
-  const Faces& faces = Get(font);
-  if (faces.main == nullptr) return 0;
+  Faces& faces = Get(font);
+  if (faces.main.match == nullptr) return 0;
   int width = 0;
   ForEachRun(faces, utf8, [&](XftFont* f, const FcChar32* s, std::size_t n) {
     XGlyphInfo info{};
@@ -116,15 +179,17 @@ float Fonts::Width(const tk::FontSpec& font, std::string_view utf8) {
 }
 
 float Fonts::Height(const tk::FontSpec& font) {
-  const Faces& faces = Get(font);
-  return faces.main == nullptr ? 0 : static_cast<float>(faces.main->ascent + faces.main->descent);
+  Faces& faces = Get(font);
+  XftFont* main = Opened(faces.main);
+  return main == nullptr ? 0 : static_cast<float>(main->ascent + main->descent);
 }
 
 void Fonts::Draw(XftDraw* draw, const XftColor& color, const tk::FontSpec& font, int x, int top,
                  std::string_view utf8) {
-  const Faces& faces = Get(font);
-  if (faces.main == nullptr) return;
-  const int baseline = top + faces.main->ascent;
+  Faces& faces = Get(font);
+  XftFont* main = Opened(faces.main);
+  if (main == nullptr) return;
+  const int baseline = top + main->ascent;
   int pen = x;
   ForEachRun(faces, utf8, [&](XftFont* f, const FcChar32* s, std::size_t n) {
     XftDrawString32(draw, &color, f, pen, baseline, s, static_cast<int>(n));
@@ -136,7 +201,7 @@ void Fonts::Draw(XftDraw* draw, const XftColor& color, const tk::FontSpec& font,
 
 std::string Fonts::Family(const tk::FontSpec& font) { return Get(font).family; }
 std::string Fonts::FallbackFamily(const tk::FontSpec& font) {
-  return FirstFamily(Get(font).fallback);
+  return FirstFamily(Get(font).fallback.match);
 }
 
 }  // namespace x11

@@ -1,6 +1,8 @@
 // The design's font names on this desktop: each maps through fontconfig to the first of
 // its stand-ins that is installed, with a Japanese face behind it for the characters the
-// first one lacks. Opened faces are kept for the life of the connection.
+// first one lacks. What fontconfig chose is kept for the life of the connection; the faces
+// themselves are opened when text needs them and let go of between uses, since an open
+// Japanese face holds a large part of its font file in memory.
 #pragma once
 
 #include <X11/Xft/Xft.h>
@@ -33,18 +35,27 @@ class Fonts {
   // The family the name resolved to here, for diagnostics and tests.
   std::string Family(const tk::FontSpec& font);
   std::string FallbackFamily(const tk::FontSpec& font);
+  // Closes every open face; the next text opens what it needs again.
+  void Release();
+  int OpenFaces() const;  // for tests
 
  private:
+  struct Face {
+    FcPattern* match = nullptr;  // what fontconfig chose, with the desktop's settings
+    FcCharSet* chars = nullptr;  // the characters it has, owned by `match`
+    XftFont* open = nullptr;
+  };
   struct Faces {
-    XftFont* main = nullptr;
-    XftFont* fallback = nullptr;  // for characters that `main` has no glyph for
+    Face main;
+    Face fallback;  // for characters that `main` has no glyph for
     std::string family;
   };
-  const Faces& Get(const tk::FontSpec& font);
-  XftFont* Open(const std::string& familyOrPattern, const tk::FontSpec& font);
+  Faces& Get(const tk::FontSpec& font);
+  Face Match(const std::string& familyOrPattern, const tk::FontSpec& font);
+  XftFont* Opened(Face& face);
   // Splits text into runs that one face can draw, calling run(face, chars, count).
   template <class Run>
-  void ForEachRun(const Faces& faces, std::string_view utf8, Run run);
+  void ForEachRun(Faces& faces, std::string_view utf8, Run run);
 
   Display* display_;
   int screen_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace x11 {
@@ -27,10 +28,24 @@ void SetAtoms(const Connection& c, ::Window w, Atom property, const std::vector<
 
 void SetNames(const Connection& c, ::Window w, const std::string& caption) {
   const auto* text = reinterpret_cast<const unsigned char*>(caption.c_str());
+  const int length = static_cast<int>(caption.size());
   XChangeProperty(c.display, w, c.atoms.netWmName, c.atoms.utf8String, 8, PropModeReplace, text,
-                  static_cast<int>(caption.size()));
-  Xutf8SetWMProperties(c.display, w, caption.c_str(), caption.c_str(), nullptr, 0, nullptr, nullptr,
-                       nullptr);
+                  length);
+  // The older names, as plain properties: Xlib's text conversions would load its locale
+  // database for them at start. ASCII is a STRING as it stands; other text stays UTF-8,
+  // which window managers read there too.
+  const bool ascii = std::all_of(caption.begin(), caption.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  const Atom type = ascii ? XA_STRING : c.atoms.utf8String;
+  for (Atom property : {XA_WM_NAME, XA_WM_ICON_NAME}) {
+    XChangeProperty(c.display, w, property, type, 8, PropModeReplace, text, length);
+  }
+  char host[256] = "";
+  if (gethostname(host, sizeof host - 1) == 0 && host[0] != '\0') {
+    XChangeProperty(c.display, w, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(host),
+                    static_cast<int>(std::strlen(host)));
+  }
   XClassHint cls;
   char name[] = "sanpo", klass[] = "Sanpo";
   cls.res_name = name;

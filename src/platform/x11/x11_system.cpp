@@ -274,6 +274,7 @@ float X11System::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
 float X11System::TextHeightPx(const tk::FontSpec& font) { return fonts_->Height(font); }
 
 void X11System::Sleep(std::uint32_t ms) {
+  fonts_->Release();  // text is drawn for a moment now and then, not on every tick
   // What the tick changed goes out before the wait, in one write; the reading is the
   // event pump's, after the wait.
   SendRequests(c_.display);
@@ -283,6 +284,7 @@ void X11System::Sleep(std::uint32_t ms) {
 }
 
 void X11System::WaitForInput(std::uint64_t deadline) {
+  fonts_->Release();
   if (held_.empty()) Block(deadline);
 }
 
