@@ -86,8 +86,12 @@ Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
         << "\n  workspace_buttons no\n  tray_output none\n"
         << "  colors {\n    background #202020\n    statusline #202020\n  }\n}\n";
   }
-  // sway's own children learn its X display; so do we.
-  if (options_.xwayland) cfg << "exec sh -c 'echo $DISPLAY > " << dir_ << "/x-display'\n";
+  // sway's own children learn its X display, and let root's clients in (the server lets
+  // in only its own user); then so do we.
+  if (options_.xwayland) {
+    cfg << "exec sh -c 'xhost +si:localuser:root >/dev/null 2>&1; echo $DISPLAY > " << dir_
+        << "/x-display'\n";
+  }
   cfg.close();
   chmod((dir_ + "/config").c_str(), 0644);
 

@@ -1,0 +1,82 @@
+// The sanpo program itself, as a user starts it: on Wayland where WAYLAND_DISPLAY names a
+// compositor with the layer shell, on X11 (here sway's own Xwayland) with DISPLAY alone,
+// and one line naming both variables, with status 1, when neither display can be used.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "child_process.h"
+#include "sway.h"
+
+namespace {
+
+using x11test::Child;
+
+// Whether something of ours shows along the bottom, above the bar or (on Xwayland, which
+// tells X clients of no panel) over it, within a few seconds.
+bool WalkerShown(wltest::Sway& sway) {
+  const int barTop = sway.Options().height - sway.Options().barHeight;
+  for (int attempt = 0; attempt < 250; ++attempt) {
+    const tk::Raster shot = sway.Screenshot();
+    for (int y = barTop - 40; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        const std::uint32_t p = shot.At(x, y);
+        if (p != (y < barTop ? wltest::kBackground : wltest::kBar)) return true;
+      }
+    }
+    usleep(20000);
+  }
+  return false;
+}
+
+TEST(SanpoOnWaylandTest, WithWaylandDisplayAloneItWalksOnTheLayerShell) {
+  wltest::Sway sway;
+  Child sanpo = Child::Spawn(SANPO_BINARY, {{"WAYLAND_DISPLAY", sway.Socket()}, {"DISPLAY", ""}});
+  EXPECT_TRUE(WalkerShown(sway)) << sanpo.Stderr();
+  EXPECT_TRUE(sanpo.Running()) << sanpo.Stderr();
+  EXPECT_EQ(sanpo.Stderr(), "");
+}
+
+TEST(SanpoOnWaylandTest, WhenTheCompositorGoesAwayItSaysSoAndEndsWithStatusOne) {
+  auto sway = std::make_unique<wltest::Sway>();
+  const std::string socket = sway->Socket();
+  Child sanpo = Child::Spawn(SANPO_BINARY, {{"WAYLAND_DISPLAY", socket}, {"DISPLAY", ""}});
+  ASSERT_TRUE(WalkerShown(*sway)) << sanpo.Stderr();
+  sway.reset();
+  EXPECT_EQ(sanpo.Wait(10000), 1);
+  EXPECT_EQ(sanpo.Stderr(), "sanpo: lost the connection to WAYLAND_DISPLAY '" + socket + "'\n");
+}
+
+TEST(SanpoOnWaylandTest, WithDisplayAloneItRunsOnTheCompositorsXwayland) {
+  wltest::SwayOptions options;
+  options.xwayland = true;
+  wltest::Sway sway(options);
+  ASSERT_FALSE(sway.XDisplay().empty()) << "sway told its X display";
+  Child sanpo = Child::Spawn(SANPO_BINARY, {{"WAYLAND_DISPLAY", ""}, {"DISPLAY", sway.XDisplay()}});
+  EXPECT_TRUE(WalkerShown(sway)) << sanpo.Stderr();
+  EXPECT_TRUE(sanpo.Running()) << sanpo.Stderr();
+}
+
+struct NoDisplayCase {
+  const char* what;
+  std::string wayland;  // empty: unset
+  std::string said;     // what the line says of it
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, NeitherDisplayGivesOneLineNamingBothAndStatusOne) {
+  Child sanpo =
+      Child::Spawn(SANPO_BINARY, {{"WAYLAND_DISPLAY", GetParam().wayland}, {"DISPLAY", ""}});
+  EXPECT_EQ(sanpo.Wait(10000), 1);
+  EXPECT_EQ(sanpo.Stderr(),
+            "sanpo: no display to run on: " + GetParam().said + ", and DISPLAY is not set\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoDisplayTest,
+    ::testing::Values(NoDisplayCase{"unset", "", "WAYLAND_DISPLAY is not set"},
+                      NoDisplayCase{"nothing_there", "/nonexistent/wayland-9",
+                                    "WAYLAND_DISPLAY '/nonexistent/wayland-9' cannot be reached"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
