@@ -4,17 +4,27 @@
 #include <gtest/gtest.h>  // first: Xlib's macros would break its headers
 
 #include "desktop_session.h"
+#include "window_fixture.h"
 //
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <X11/extensions/shape.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "../program_state.h"
+#include "balloon/frmC.h"
+#include "balloon/frmL.h"
+#include "balloon/frmR.h"
+#include "balloon/mod_RGN_pop.h"
 #include "platform/headless/png.h"
 #include "platform/native_system.h"
 #include "platform/x11/x11_system.h"
+#include "walker/frmWalker.h"
 #include "walker/frm_Version.h"
 #include "xvfb.h"
 
@@ -211,5 +221,106 @@ TEST_F(XfceTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   StartXfwm4();
   VersionBoxCheck{session}.Run();
 }
+
+// The walker standing still with a balloon beside it, in a process of its own that runs
+// its event pump until it is ended.
+x11test::Child SpeakingIn(DesktopSession& s) {
+  setenv("DISPLAY", s.Display().c_str(), 1);
+  return x11test::Child::Fork([] {
+    program_state::Fresh(tk::CreateNativeSystem());
+    tk::testing::ScriptRandom({0.0f, 0.25f, 0.25f, 0.4f, 0.0f, 0.1f, 0.1f, 0.1f});
+    FrmWalker& w = program_state::StartLikeMain();
+    mod_RGN_pop::ShowBalloon("こんにちは", w.Left() + w.Width(), w.Top() + 100, 0);
+    for (;;) {
+      tk::DoEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+  });
+}
+
+struct CompositorCase {
+  const char* what;
+  std::vector<std::string> command;
+};
+
+class CompositorTest : public ::testing::TestWithParam<CompositorCase> {
+ protected:
+  DesktopSession session;
+};
+
+// What a compositor shows around a shaped window: the desktop wherever the outline is not,
+// and no shadow, which would be the whole window's square.
+TEST_P(CompositorTest, NoShadowDarkensTheDesktopAroundTheFigureOrTheCaps) {
+  std::vector<std::string> command = GetParam().command;
+  if (command.size() > 1 && command[1] == "--config") {
+    // The shipped sample, as a user would start from it; vsync needs a real display.
+    std::ifstream in("/usr/share/doc/picom/examples/picom.sample.conf");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    const std::size_t vsync = text.find("\nvsync = true;");
+    ASSERT_NE(vsync, std::string::npos);
+    text.replace(vsync, 14, "\nvsync = false;");
+    command[2] = session.WriteConfig("picom/picom.conf", text);
+  }
+  const std::string program = command.front();
+  command.erase(command.begin());
+  session.Start(program, command);
+  ASSERT_TRUE(DesktopSession::Within(10000,
+                                     [&] {
+                                       ::Display* d = session.Eye().display();
+                                       return XGetSelectionOwner(d, XInternAtom(d, "_NET_WM_CM_S0",
+                                                                                False)) != None;
+                                     }))
+      << program << " took the screen";
+  x11test::Child speaker = SpeakingIn(session);
+  const ::Window walker = session.WaitClient("frmWalker", 5000);
+  ASSERT_NE(walker, 0u);
+  ASSERT_NE(session.WaitClient("LEFT", 5000), 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // composited and painted
+
+  const std::uint32_t desktop = session.Eye().Capture({2, 2, 3, 3}).At(0, 0);
+  const char* const names[] = {"frmWalker", "LEFT", "CENTER", "RIGHT"};
+  // Where the four windows' outlines are on the screen.
+  std::vector<PixelRect> shapes, squares;
+  for (const char* name : names) {
+    const std::vector<::Window> shown = session.Clients(name);
+    ASSERT_EQ(shown.size(), 1u) << name;
+    const PixelRect r = session.Eye().Rect(shown.front());
+    squares.push_back(r);
+    for (const PixelRect& b : session.Eye().Outline(shown.front(), ShapeBounding)) {
+      shapes.push_back({r.left + b.left, r.top + b.top, r.left + b.right, r.top + b.bottom});
+    }
+  }
+  int darkened = 0, seen = 0;
+  for (const PixelRect& r : squares) {
+    // Around the window and inside its square, except where an outline is.
+    const int margin = 20;
+    const PixelRect around{std::max(0, r.left - margin), std::max(0, r.top - margin),
+                           std::min(1024, r.right + margin), std::min(768, r.bottom + margin)};
+    const tk::Raster shot = session.Eye().Capture(around);
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        const int sx = around.left + x, sy = around.top + y;
+        if (std::any_of(shapes.begin(), shapes.end(),
+                        [&](const PixelRect& b) { return b.Contains(sx, sy); })) {
+          continue;
+        }
+        ++seen;
+        darkened += shot.At(x, y) != desktop;
+      }
+    }
+  }
+  EXPECT_GT(seen, 1000);
+  EXPECT_EQ(darkened, 0) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shadows, CompositorTest,
+    ::testing::Values(CompositorCase{"picom with shadows", {"picom", "-c", "--backend", "xrender"}},
+                      CompositorCase{"picom's sample settings",
+                                     {"picom", "--config", "", "--backend", "xrender"}},
+                      CompositorCase{"xcompmgr with shadows", {"xcompmgr", "-c"}}),
+    [](const auto& info) { return x11test::NameOf(info.param.what); });
 
 }  // namespace

@@ -118,7 +118,9 @@ std::optional<Connection> TryOpenConnection() {
              Intern(d, "_MOTIF_WM_HINTS"),
              Intern(d, "_NET_WORKAREA"),
              Intern(d, "_NET_CURRENT_DESKTOP"),
-             Intern(d, "_NET_WM_PID")};
+             Intern(d, "_NET_WM_PID"),
+             Intern(d, "_NET_WM_WINDOW_TYPE_DESKTOP"),
+             Intern(d, "_COMPTON_SHADOW")};
 
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   // XRender first, Xft after: a display runs its closing hooks newest first, so Xft then

@@ -17,7 +17,7 @@ namespace x11 {
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, netWmWindowType,
       netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal, netWmStateAbove,
-      motifWmHints, netWorkarea, netCurrentDesktop, netWmPid;
+      motifWmHints, netWorkarea, netCurrentDesktop, netWmPid, netWmWindowTypeDesktop, comptonShadow;
 };
 
 struct Connection {

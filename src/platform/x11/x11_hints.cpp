@@ -112,10 +112,9 @@ void SetNoShadow(const Connection& c, ::Window w) {
   // picom (and compton before it) reads _COMPTON_SHADOW; xcompmgr does not, and of the
   // window types it leaves only the desktop's without a shadow, as picom does too.
   const long none = 0;
-  XChangeProperty(c.display, w, XInternAtom(c.display, "_COMPTON_SHADOW", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&none), 1);
-  SetAtoms(c, w, c.atoms.netWmWindowType,
-           {XInternAtom(c.display, "_NET_WM_WINDOW_TYPE_DESKTOP", False)});
+  XChangeProperty(c.display, w, c.atoms.comptonShadow, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&none), 1);
+  SetAtoms(c, w, c.atoms.netWmWindowType, {c.atoms.netWmWindowTypeDesktop});
 }
 
 namespace {

@@ -20,7 +20,9 @@ void SetDialogHints(const Connection& c, ::Window w, const tk::WindowSpec& spec,
 // Fixed size (the minimum and the maximum are the size) at the position the form chose.
 void SetFixedGeometry(const Connection& c, ::Window w, const tk::PixelRect& rect);
 // A shaped window of the program's asks compositors to draw no shadow behind it: the
-// shadow would be the whole window's square, not the figure's outline.
+// shadow would be the whole window's square, not the figure's outline. Right after the
+// window is made, before any round trip: xcompmgr reads the type once, when it hears of
+// the new window.
 void SetNoShadow(const Connection& c, ::Window w);
 // What the window manager's frame adds around the client `w` (not mapped yet), as the
 // window manager answers _NET_REQUEST_FRAME_EXTENTS; nothing without a window manager

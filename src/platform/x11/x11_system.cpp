@@ -100,9 +100,9 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
   const ::Window xid =
       XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
                     CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &a);
+  if (borderless && !own) SetNoShadow(c_, xid);  // the walker and the balloon, not the menu
   SetNames(c_, xid, spec.caption);
   if (!borderless) SetDialogHints(c_, xid, spec, own);
-  if (borderless && !own) SetNoShadow(c_, xid);  // the walker and the balloon, not the menu
 
   NativeWindow w;
   w.xid = xid;
