@@ -141,7 +141,7 @@ TEST_F(ShapingTest, AWindowThatRefusesTheRegionShowsTheOtherMessage) {
 
 TEST_F(ShapingTest, ARegionTheSystemWillNotBuildIsTheReadFailure) {
   FillTestFrame(0);
-  desktop.RefuseRegionBuilds(1);
+  tk::testing::RefuseRegionBuilds(1);
   EXPECT_EQ(harness::RunUntilEnd([&] { mod_RGN_Proc::SetWindowShape(0, *frmTarget); }), 1);
   EXPECT_EQ(desktop.Messages(), (std::vector<std::string>{shaping::kRegionReadFailed}));
 }

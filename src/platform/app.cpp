@@ -257,6 +257,7 @@ std::size_t ScriptedRandomLeft() { return Gen().script.size(); }
 std::uint64_t RandomDraws() { return Gen().draws; }
 std::uint64_t Reseeds() { return Gen().reseeds; }
 void ScriptTimeOfDay(std::int32_t secondsOfDay) { Gen().scriptedTime = secondsOfDay; }
+void RefuseRegionBuilds(int count) { detail::State().refusedRegionBuilds = count; }
 
 void Reset(std::unique_ptr<WindowSystem> system) {
   for (FormInstanceBase* i : AllFormInstances()) i->Unload();
@@ -267,6 +268,7 @@ void Reset(std::unique_ptr<WindowSystem> system) {
   st.windowRegion.clear();
   st.dirty.clear();
   st.workAreaChanged = false;
+  st.refusedRegionBuilds = 0;
   Gen() = Generator{};
   InstallSystem(std::move(system));
 }

@@ -16,6 +16,9 @@ std::uint64_t RandomDraws();  // draws since the last reset
 std::uint64_t Reseeds();      // Randomize calls since the last reset
 // The time of day that TimeText reads, in seconds after midnight; negative: the clock's.
 void ScriptTimeOfDay(std::int32_t secondsOfDay);
+// The next `count` ExtCreateRegion calls fail, as on a system out of region memory, whatever
+// the record. Only where the toolkit builds regions itself (every build but Windows').
+void RefuseRegionBuilds(int count);
 
 // Unloads every form, forgets timers, regions and scripts, and installs `system`.
 void Reset(std::unique_ptr<WindowSystem> system);

@@ -35,6 +35,7 @@ struct ToolkitState {
   std::map<const void*, DecodedRecord> decoded;
   std::map<WindowId, const void*> windowRegion;
   bool workAreaChanged = false;  // since the program last asked
+  int refusedRegionBuilds = 0;   // ExtCreateRegion calls still to fail (tests)
 };
 
 ToolkitState& State();

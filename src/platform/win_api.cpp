@@ -17,8 +17,11 @@ namespace winapi {
 HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
   tk::RegionTransform t;
   if (lpx != nullptr) t = {lpx->eM11, lpx->eM12, lpx->eM21, lpx->eM22, lpx->eDx, lpx->eDy};
-  if (tk::System().RegionBuildRefused()) return nullptr;
   auto& st = tk::detail::State();
+  if (st.refusedRegionBuilds > 0) {
+    --st.refusedRegionBuilds;
+    return nullptr;
+  }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(lpData);
   // The walk asks for the same few records again and again: each is decoded once and
   // checked against its bytes on every later use.

@@ -127,9 +127,6 @@ class WindowSystem {
   // on the window system while it waits; no timer fires.
   virtual void MessageBox(std::string_view text) = 0;
 
-  // A simulated desktop may refuse to build regions, to exercise the failure path.
-  virtual bool RegionBuildRefused() { return false; }
-
   // Ends the process with all windows gone; never returns.
   [[noreturn]] virtual void Exit(int status) = 0;
 };

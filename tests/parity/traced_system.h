@@ -63,7 +63,6 @@ class TracedSystem final : public tk::WindowSystem {
   int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
                 const MenuTurn& whileOpen) override;
   void MessageBox(std::string_view text) override { real_->MessageBox(text); }
-  bool RegionBuildRefused() override { return real_->RegionBuildRefused(); }
   [[noreturn]] void Exit(int status) override;
 
  private:

@@ -265,12 +265,6 @@ int HeadlessSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& en
 
 void HeadlessSystem::MessageBox(std::string_view text) { messages_.emplace_back(text); }
 
-bool HeadlessSystem::RegionBuildRefused() {
-  if (refuseBuilds_ <= 0) return false;
-  --refuseBuilds_;
-  return true;
-}
-
 void HeadlessSystem::Exit(int status) {
   windows_.clear();
   exitStatus_ = status;

@@ -59,7 +59,6 @@ class HeadlessSystem final : public tk::WindowSystem {
   // virtual time, during which timers keep firing. Without a script a menu is dismissed.
   void ScriptMenu(int pick, std::uint32_t holdMs = 0);
   // Test API: faults.
-  void RefuseRegionBuilds(int count) { refuseBuilds_ = count; }
   void RefuseWindowRegions(int count) { refuseSets_ = count; }
   // Called after every advance of the clock (a demo takes its pictures here).
   void OnClock(std::function<void(std::uint64_t now)> observer) { observer_ = std::move(observer); }
@@ -103,7 +102,6 @@ class HeadlessSystem final : public tk::WindowSystem {
   int PopupMenu(tk::WindowId owner, const std::vector<tk::MenuEntry>& entries,
                 const MenuTurn& whileOpen) override;
   void MessageBox(std::string_view text) override;
-  bool RegionBuildRefused() override;
   [[noreturn]] void Exit(int status) override;
 
  private:
@@ -129,7 +127,6 @@ class HeadlessSystem final : public tk::WindowSystem {
   std::vector<MenuRecord> menus_;
   std::vector<std::string> messages_;
   bool workAreaChanged_ = false;  // not yet announced
-  int refuseBuilds_ = 0;
   int refuseSets_ = 0;
   std::function<void(std::uint64_t)> observer_;
   std::optional<int> exitStatus_;
