@@ -1,13 +1,13 @@
-// The walker frame catalogue: the eighty frames of the two figures, drawn as pictures in
-// frame_art_*.h and turned into region records at compile time, and the two window sizes.
+// The walker frame catalogue: the eighty frames of the two figures, the right-facing ones
+// drawn as pictures in frame_art_*_right.h, the left-facing ones their mirror images, all
+// turned into region records at compile time; and the two window sizes.
 #include "shape/mod_RGN_Data.h"
 
 #include <algorithm>
+#include <array>
 
 #include "shape/frame_art.h"
-#include "shape/frame_art_a_left.h"
 #include "shape/frame_art_a_right.h"
-#include "shape/frame_art_b_left.h"
 #include "shape/frame_art_b_right.h"
 #include "shape/mod_RGN_Proc.h"
 
@@ -17,7 +17,9 @@ namespace mod_RGN_Data {
 namespace {
 
 using frame_art::FigureA;
+using frame_art::FigureALeft;
 using frame_art::FigureB;
+using frame_art::FigureBLeft;
 using frame_art::HeaderIs;
 
 // Every frame stands on the last row of its figure's window.
@@ -111,88 +113,88 @@ static_assert(HeaderIs(k38, 20, 9, 20, kBottomB));
 constexpr FrameRgnData k39 = FigureB(frame_art::kRecord39);
 static_assert(HeaderIs(k39, 20, 9, 20, kBottomB));
 
-// Figure A walking left.
-constexpr FrameRgnData k40 = FigureA(frame_art::kRecord40);
+// Figure A walking left: the mirror images of its right-facing frames.
+constexpr FrameRgnData k40 = FigureALeft(frame_art::kRecord00);
 static_assert(HeaderIs(k40, 30, 2, 21, kBottomA));
-constexpr FrameRgnData k41 = FigureA(frame_art::kRecord41);
+constexpr FrameRgnData k41 = FigureALeft(frame_art::kRecord01);
 static_assert(HeaderIs(k41, 29, 2, 20, kBottomA));
-constexpr FrameRgnData k42 = FigureA(frame_art::kRecord42);
+constexpr FrameRgnData k42 = FigureALeft(frame_art::kRecord02);
 static_assert(HeaderIs(k42, 27, 3, 21, kBottomA));
-constexpr FrameRgnData k43 = FigureA(frame_art::kRecord43);
+constexpr FrameRgnData k43 = FigureALeft(frame_art::kRecord03);
 static_assert(HeaderIs(k43, 31, 3, 21, kBottomA));
-constexpr FrameRgnData k44 = FigureA(frame_art::kRecord44);
+constexpr FrameRgnData k44 = FigureALeft(frame_art::kRecord04);
 static_assert(HeaderIs(k44, 29, 5, 21, kBottomA));
-constexpr FrameRgnData k45 = FigureA(frame_art::kRecord45);
+constexpr FrameRgnData k45 = FigureALeft(frame_art::kRecord05);
 static_assert(HeaderIs(k45, 27, 6, 21, kBottomA));
-constexpr FrameRgnData k46 = FigureA(frame_art::kRecord46);
+constexpr FrameRgnData k46 = FigureALeft(frame_art::kRecord06);
 static_assert(HeaderIs(k46, 25, 7, 21, kBottomA));
-constexpr FrameRgnData k47 = FigureA(frame_art::kRecord47);
+constexpr FrameRgnData k47 = FigureALeft(frame_art::kRecord07);
 static_assert(HeaderIs(k47, 24, 7, 22, kBottomA));
-constexpr FrameRgnData k48 = FigureA(frame_art::kRecord48);
+constexpr FrameRgnData k48 = FigureALeft(frame_art::kRecord08);
 static_assert(HeaderIs(k48, 24, 7, 22, kBottomA));
-constexpr FrameRgnData k49 = FigureA(frame_art::kRecord49);
+constexpr FrameRgnData k49 = FigureALeft(frame_art::kRecord09);
 static_assert(HeaderIs(k49, 20, 8, 21, kBottomA));
-constexpr FrameRgnData k50 = FigureA(frame_art::kRecord50);
+constexpr FrameRgnData k50 = FigureALeft(frame_art::kRecord10);
 static_assert(HeaderIs(k50, 19, 9, 20, kBottomA));
-constexpr FrameRgnData k51 = FigureA(frame_art::kRecord51);
+constexpr FrameRgnData k51 = FigureALeft(frame_art::kRecord11);
 static_assert(HeaderIs(k51, 23, 10, 20, kBottomA));
-constexpr FrameRgnData k52 = FigureA(frame_art::kRecord52);
+constexpr FrameRgnData k52 = FigureALeft(frame_art::kRecord12);
 static_assert(HeaderIs(k52, 31, 9, 20, kBottomA));
-constexpr FrameRgnData k53 = FigureA(frame_art::kRecord53);
+constexpr FrameRgnData k53 = FigureALeft(frame_art::kRecord13);
 static_assert(HeaderIs(k53, 27, 6, 20, kBottomA));
-constexpr FrameRgnData k54 = FigureA(frame_art::kRecord54);
+constexpr FrameRgnData k54 = FigureALeft(frame_art::kRecord14);
 static_assert(HeaderIs(k54, 30, 4, 20, kBottomA));
-constexpr FrameRgnData k55 = FigureA(frame_art::kRecord55);
+constexpr FrameRgnData k55 = FigureALeft(frame_art::kRecord15);
 static_assert(HeaderIs(k55, 31, 2, 20, kBottomA));
-constexpr FrameRgnData k56 = FigureA(frame_art::kRecord56);
+constexpr FrameRgnData k56 = FigureALeft(frame_art::kRecord16);
 static_assert(HeaderIs(k56, 31, 1, 20, kBottomA));
-constexpr FrameRgnData k57 = FigureA(frame_art::kRecord57);
+constexpr FrameRgnData k57 = FigureALeft(frame_art::kRecord17);
 static_assert(HeaderIs(k57, 30, 3, 21, kBottomA));
-constexpr FrameRgnData k58 = FigureA(frame_art::kRecord58);
+constexpr FrameRgnData k58 = FigureALeft(frame_art::kRecord18);
 static_assert(HeaderIs(k58, 32, 3, 21, kBottomA));
-constexpr FrameRgnData k59 = FigureA(frame_art::kRecord59);
+constexpr FrameRgnData k59 = FigureALeft(frame_art::kRecord19);
 static_assert(HeaderIs(k59, 32, 2, 21, kBottomA));
 
-// Figure B walking left.
-constexpr FrameRgnData k60 = FigureB(frame_art::kRecord60);
+// Figure B walking left: the mirror images, with the few pixels drawn apart.
+constexpr FrameRgnData k60 = FigureBLeft(60, frame_art::kRecord20);
 static_assert(HeaderIs(k60, 22, 2, 17, kBottomB));
-constexpr FrameRgnData k61 = FigureB(frame_art::kRecord61);
+constexpr FrameRgnData k61 = FigureBLeft(61, frame_art::kRecord21);
 static_assert(HeaderIs(k61, 19, 2, 16, kBottomB));
-constexpr FrameRgnData k62 = FigureB(frame_art::kRecord62);
+constexpr FrameRgnData k62 = FigureBLeft(62, frame_art::kRecord22);
 static_assert(HeaderIs(k62, 19, 2, 16, kBottomB));
-constexpr FrameRgnData k63 = FigureB(frame_art::kRecord63);
+constexpr FrameRgnData k63 = FigureBLeft(63, frame_art::kRecord23);
 static_assert(HeaderIs(k63, 20, 3, 16, kBottomB));
-constexpr FrameRgnData k64 = FigureB(frame_art::kRecord64);
+constexpr FrameRgnData k64 = FigureBLeft(64, frame_art::kRecord24);
 static_assert(HeaderIs(k64, 19, 4, 17, kBottomB));
-constexpr FrameRgnData k65 = FigureB(frame_art::kRecord65);
+constexpr FrameRgnData k65 = FigureBLeft(65, frame_art::kRecord25);
 static_assert(HeaderIs(k65, 19, 5, 17, kBottomB));
-constexpr FrameRgnData k66 = FigureB(frame_art::kRecord66);
+constexpr FrameRgnData k66 = FigureBLeft(66, frame_art::kRecord26);
 static_assert(HeaderIs(k66, 19, 6, 17, kBottomB));
-constexpr FrameRgnData k67 = FigureB(frame_art::kRecord67);
+constexpr FrameRgnData k67 = FigureBLeft(67, frame_art::kRecord27);
 static_assert(HeaderIs(k67, 16, 8, 17, kBottomB));
-constexpr FrameRgnData k68 = FigureB(frame_art::kRecord68);
+constexpr FrameRgnData k68 = FigureBLeft(68, frame_art::kRecord28);
 static_assert(HeaderIs(k68, 17, 10, 16, kBottomB));
-constexpr FrameRgnData k69 = FigureB(frame_art::kRecord69);
+constexpr FrameRgnData k69 = FigureBLeft(69, frame_art::kRecord29);
 static_assert(HeaderIs(k69, 14, 10, 16, kBottomB));
-constexpr FrameRgnData k70 = FigureB(frame_art::kRecord70);
+constexpr FrameRgnData k70 = FigureBLeft(70, frame_art::kRecord30);
 static_assert(HeaderIs(k70, 15, 9, 16, kBottomB));
-constexpr FrameRgnData k71 = FigureB(frame_art::kRecord71);
+constexpr FrameRgnData k71 = FigureBLeft(71, frame_art::kRecord31);
 static_assert(HeaderIs(k71, 15, 9, 16, kBottomB));
-constexpr FrameRgnData k72 = FigureB(frame_art::kRecord72);
+constexpr FrameRgnData k72 = FigureBLeft(72, frame_art::kRecord32);
 static_assert(HeaderIs(k72, 18, 7, 16, kBottomB));
-constexpr FrameRgnData k73 = FigureB(frame_art::kRecord73);
+constexpr FrameRgnData k73 = FigureBLeft(73, frame_art::kRecord33);
 static_assert(HeaderIs(k73, 21, 6, 16, kBottomB));
-constexpr FrameRgnData k74 = FigureB(frame_art::kRecord74);
+constexpr FrameRgnData k74 = FigureBLeft(74, frame_art::kRecord34);
 static_assert(HeaderIs(k74, 22, 3, 16, kBottomB));
-constexpr FrameRgnData k75 = FigureB(frame_art::kRecord75);
+constexpr FrameRgnData k75 = FigureBLeft(75, frame_art::kRecord35);
 static_assert(HeaderIs(k75, 20, 2, 16, kBottomB));
-constexpr FrameRgnData k76 = FigureB(frame_art::kRecord76);
+constexpr FrameRgnData k76 = FigureBLeft(76, frame_art::kRecord36);
 static_assert(HeaderIs(k76, 22, 1, 16, kBottomB));
-constexpr FrameRgnData k77 = FigureB(frame_art::kRecord77);
+constexpr FrameRgnData k77 = FigureBLeft(77, frame_art::kRecord37);
 static_assert(HeaderIs(k77, 22, 5, 17, kBottomB));
-constexpr FrameRgnData k78 = FigureB(frame_art::kRecord78);
+constexpr FrameRgnData k78 = FigureBLeft(78, frame_art::kRecord38);
 static_assert(HeaderIs(k78, 20, 6, 17, kBottomB));
-constexpr FrameRgnData k79 = FigureB(frame_art::kRecord79);
+constexpr FrameRgnData k79 = FigureBLeft(79, frame_art::kRecord39);
 static_assert(HeaderIs(k79, 20, 6, 17, kBottomB));
 
 // A filler writes the header and the rectangles in use; the record's other slots keep
@@ -287,86 +289,22 @@ void LoadFrame78() { Fill(78, k78); }
 void LoadFrame79() { Fill(79, k79); }
 
 void LoadFrames() {
-  LoadFrame00();
-  LoadFrame01();
-  LoadFrame02();
-  LoadFrame03();
-  LoadFrame04();
-  LoadFrame05();
-  LoadFrame06();
-  LoadFrame07();
-  LoadFrame08();
-  LoadFrame09();
-  LoadFrame10();
-  LoadFrame11();
-  LoadFrame12();
-  LoadFrame13();
-  LoadFrame14();
-  LoadFrame15();
-  LoadFrame16();
-  LoadFrame17();
-  LoadFrame18();
-  LoadFrame19();
-  LoadFrame20();
-  LoadFrame21();
-  LoadFrame22();
-  LoadFrame23();
-  LoadFrame24();
-  LoadFrame25();
-  LoadFrame26();
-  LoadFrame27();
-  LoadFrame28();
-  LoadFrame29();
-  LoadFrame30();
-  LoadFrame31();
-  LoadFrame32();
-  LoadFrame33();
-  LoadFrame34();
-  LoadFrame35();
-  LoadFrame36();
-  LoadFrame37();
-  LoadFrame38();
-  LoadFrame39();
-  LoadFrame40();
-  LoadFrame41();
-  LoadFrame42();
-  LoadFrame43();
-  LoadFrame44();
-  LoadFrame45();
-  LoadFrame46();
-  LoadFrame47();
-  LoadFrame48();
-  LoadFrame49();
-  LoadFrame50();
-  LoadFrame51();
-  LoadFrame52();
-  LoadFrame53();
-  LoadFrame54();
-  LoadFrame55();
-  LoadFrame56();
-  LoadFrame57();
-  LoadFrame58();
-  LoadFrame59();
-  LoadFrame60();
-  LoadFrame61();
-  LoadFrame62();
-  LoadFrame63();
-  LoadFrame64();
-  LoadFrame65();
-  LoadFrame66();
-  LoadFrame67();
-  LoadFrame68();
-  LoadFrame69();
-  LoadFrame70();
-  LoadFrame71();
-  LoadFrame72();
-  LoadFrame73();
-  LoadFrame74();
-  LoadFrame75();
-  LoadFrame76();
-  LoadFrame77();
-  LoadFrame78();
-  LoadFrame79();
+  // The fillers in record order.
+  static constexpr std::array<void (*)(), 80> kFillers = {
+      LoadFrame00, LoadFrame01, LoadFrame02, LoadFrame03, LoadFrame04, LoadFrame05, LoadFrame06,
+      LoadFrame07, LoadFrame08, LoadFrame09, LoadFrame10, LoadFrame11, LoadFrame12, LoadFrame13,
+      LoadFrame14, LoadFrame15, LoadFrame16, LoadFrame17, LoadFrame18, LoadFrame19, LoadFrame20,
+      LoadFrame21, LoadFrame22, LoadFrame23, LoadFrame24, LoadFrame25, LoadFrame26, LoadFrame27,
+      LoadFrame28, LoadFrame29, LoadFrame30, LoadFrame31, LoadFrame32, LoadFrame33, LoadFrame34,
+      LoadFrame35, LoadFrame36, LoadFrame37, LoadFrame38, LoadFrame39, LoadFrame40, LoadFrame41,
+      LoadFrame42, LoadFrame43, LoadFrame44, LoadFrame45, LoadFrame46, LoadFrame47, LoadFrame48,
+      LoadFrame49, LoadFrame50, LoadFrame51, LoadFrame52, LoadFrame53, LoadFrame54, LoadFrame55,
+      LoadFrame56, LoadFrame57, LoadFrame58, LoadFrame59, LoadFrame60, LoadFrame61, LoadFrame62,
+      LoadFrame63, LoadFrame64, LoadFrame65, LoadFrame66, LoadFrame67, LoadFrame68, LoadFrame69,
+      LoadFrame70, LoadFrame71, LoadFrame72, LoadFrame73, LoadFrame74, LoadFrame75, LoadFrame76,
+      LoadFrame77, LoadFrame78, LoadFrame79,
+  };
+  for (void (*fill)() : kFillers) fill();
 }
 
 void SizeFigureA(tk::Form& form) {

@@ -32,9 +32,10 @@ Frm_Version::Frm_Version()
       1, *this,
       tk::LabelDesign{
           {1515, 525, 1515, 285}, "Version 1.1.0", tk::FontSpec{"Times New Roman", 9.75f, 700, 0}});
-  // The rule is an etched groove: white 1-pixel lines at y 870 over a dark 2-pixel line at
-  // y 885. Lines are drawn in the order they join the form, so the dark line 3 joins first:
-  // where its width reaches the white lines' row, lines 2 and 4 are drawn over it.
+  // The rule is an etched groove: white 1-pixel lines at y 870 above a dark 2-pixel line at
+  // y 885, which grows downwards; at 15 twips per pixel that is three rows, white, dark,
+  // dark. Where the white and the dark line overlap the white one lies on top: lines are
+  // drawn in the order they join the form, so the dark line 3 joins first.
   Line1.Add(3, *this, tk::LineDesign{-45, 885, 10330, 885, tk::kWindowText, 2});
   Line1.Add(2, *this, tk::LineDesign{-135, 870, 10330, 870, kWhite, 1});
   Line1.Add(4, *this, tk::LineDesign{-60, 870, 10330, 870, kWhite, 1});
