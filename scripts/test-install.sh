@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds sanpo alone (no tests, no tools) as a user or a packager would, and checks what
-# it installs with Debian's own tools: the exact file list of a DESTDIR install, the
+# Builds sanpo optimised with GCC, as a user or a packager would, and checks what it
+# installs with Debian's own tools: the exact file list of a DESTDIR install, the
 # desktop entry (desktop-file-validate, not even a hint), the manual page (man
 # --warnings), and the Debian package CPack makes (its layout, its dependencies, lintian).
 # Prints one line when all is well; on a failure, what was wrong, and a non-zero status.
@@ -10,8 +10,10 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 out=build-install
 
+# The whole tree, benchmarks too, so that warnings GCC gives only when it optimises
+# fully (the other builds of ./test are GCC's Debug and Clang's Release) stop it.
 sanpo_step $out/cmake.log cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DSANPO_WERROR=ON -DSANPO_TESTS=OFF -DSANPO_TOOLS=OFF
+  -DSANPO_WERROR=ON -DSANPO_BENCH=ON
 sanpo_step $out/ninja.log ninja -C $out -j "$(nproc)"
 
 fail() {

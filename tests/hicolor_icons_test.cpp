@@ -19,10 +19,24 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunGenerator(const std::string& arguments) {
-  const std::string command =
-      std::string("'") + SANPO_HICOLOR_ICONS + "' " + arguments + " 2>/dev/null";
+  std::string command = "'";
+  command += SANPO_HICOLOR_ICONS;
+  command += "' ";
+  command += arguments;
+  command += " 2>/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The generator's arguments: the folder as one shell word, then `rest`. Appended, not
+// prefixed: GCC 12 at -O3 takes a literal prefixed to a temporary string for an
+// overlapping copy (-Wrestrict).
+std::string Into(const fs::path& dir, std::string_view rest) {
+  std::string arguments = "'";
+  arguments += dir.string();
+  arguments += "' ";
+  arguments += rest;
+  return arguments;
 }
 
 struct Png {
@@ -69,7 +83,7 @@ TEST_F(HicolorIconsTest, EverySizeIsADrawnImageEnlargedPixelForPixel) {
   const SizeCase cases[] = {{16, figure_icon::kSmall},  {32, figure_icon::kLarge},
                             {48, figure_icon::kSmall},  {64, figure_icon::kLarge},
                             {128, figure_icon::kLarge}, {256, figure_icon::kLarge}};
-  ASSERT_EQ(RunGenerator("'" + dir_.string() + "' 16 32 48 64 128 256"), 0);
+  ASSERT_EQ(RunGenerator(Into(dir_, "16 32 48 64 128 256")), 0);
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.size);
     const fs::path file =
@@ -97,7 +111,7 @@ TEST_F(HicolorIconsTest, EverySizeIsADrawnImageEnlargedPixelForPixel) {
 }
 
 TEST_F(HicolorIconsTest, ASizeNoWholeFactorReachesIsRefusedAndWritesNothingForIt) {
-  EXPECT_EQ(RunGenerator("'" + dir_.string() + "' 24"), 1);
+  EXPECT_EQ(RunGenerator(Into(dir_, "24")), 1);
   EXPECT_FALSE(fs::exists(dir_ / "24x24"));
 }
 
@@ -107,12 +121,12 @@ TEST_F(HicolorIconsTest, BadArgumentsAreRefused) {
     int status;
   };
   const Case cases[] = {
-      {"", 2},                              // no folder, no size
-      {"'" + dir_.string() + "'", 2},       // no size
-      {"'" + dir_.string() + "' 32px", 1},  // not a number
-      {"'" + dir_.string() + "' 0", 1},     // not a size
-      {"'" + dir_.string() + "' -16", 1},   // not a size
-      {"/proc/no-icons-here 32", 1},        // a folder that cannot be made
+      {"", 2},                        // no folder, no size
+      {Into(dir_, ""), 2},            // no size
+      {Into(dir_, "32px"), 1},        // not a number
+      {Into(dir_, "0"), 1},           // not a size
+      {Into(dir_, "-16"), 1},         // not a size
+      {"/proc/no-icons-here 32", 1},  // a folder that cannot be made
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunGenerator(c.arguments), c.status) << c.arguments;
