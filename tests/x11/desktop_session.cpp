@@ -1,6 +1,7 @@
 #include "desktop_session.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -119,6 +120,46 @@ Child& DesktopSession::StartWindowManager(const std::string& program,
   XDestroyWindow(d, probe);
   XSync(d, False);
   return wm;
+}
+
+void DesktopSession::SetMonitors(const std::vector<tk::PixelRect>& monitors) {
+  ::Display* d = eye_->display();
+  const ::Window root = eye_->Root();
+  XRRScreenResources* res = XRRGetScreenResourcesCurrent(d, root);
+  for (int i = 0; res != nullptr && i < res->ncrtc; ++i) {
+    XRRSetCrtcConfig(d, res, res->crtcs[i], CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
+  }
+  if (res != nullptr) XRRFreeScreenResources(res);
+  int n = 0;
+  XRRMonitorInfo* old = XRRGetMonitors(d, root, False, &n);
+  for (int i = 0; i < n; ++i) XRRDeleteMonitor(d, root, old[i].name);
+  if (old != nullptr) XRRFreeMonitors(old);
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    XRRMonitorInfo* m = XRRAllocateMonitor(d, 0);
+    const std::string name = "TEST-" + std::to_string(i);
+    m->name = XInternAtom(d, name.c_str(), False);
+    m->primary = i == 0;
+    m->automatic = False;
+    m->x = monitors[i].left;
+    m->y = monitors[i].top;
+    m->width = monitors[i].right - monitors[i].left;
+    m->height = monitors[i].bottom - monitors[i].top;
+    m->mwidth = m->width / 4;
+    m->mheight = m->height / 4;
+    XRRSetMonitor(d, root, m);
+    XRRFreeMonitors(m);
+  }
+  XSync(d, False);
+}
+
+void DesktopSession::ResizeScreen(int width, int height) {
+  Child& xrandr = Start("xrandr", {"--fb", std::to_string(width) + "x" + std::to_string(height)});
+  xrandr.Wait(10000);  // it may complain of the output it cannot keep; the size is what counts
+  Within(5000, [&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(eye_->display(), eye_->Root(), &a);
+    return a.width == width && a.height == height;
+  });
 }
 
 std::vector<::Window> DesktopSession::Clients(const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,12 @@ class DesktopSession {
   // Starts a window manager and waits until it answers: a window manager that has put its
   // check window up may not yet read its requests.
   Child& StartWindowManager(const std::string& program, const std::vector<std::string>& args);
+
+  // Makes the screen these monitors, the primary first, as a monitor layout tool would;
+  // the server's own output is switched off so that only these remain.
+  void SetMonitors(const std::vector<tk::PixelRect>& monitors);
+  // xrandr --fb: the screen becomes `width` by `height`.
+  void ResizeScreen(int width, int height);
 
   // The window manager's managed windows called `name` (_NET_WM_NAME or WM_NAME), at any
   // depth below the root: a managed window sits inside its frame.

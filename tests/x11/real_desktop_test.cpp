@@ -23,9 +23,13 @@
 #include "balloon/mod_RGN_pop.h"
 #include "platform/headless/png.h"
 #include "platform/native_system.h"
+#include "platform/numbers.h"
+#include "platform/testing.h"
 #include "platform/x11/x11_system.h"
+#include "test_display.h"
 #include "walker/frmWalker.h"
 #include "walker/frm_Version.h"
+#include "walker/mod_Sub.h"
 #include "xvfb.h"
 
 namespace {
@@ -37,6 +41,10 @@ using x11test::DesktopSession;
 int WalkerBottom(DesktopSession& s) {
   const std::vector<::Window> w = s.Clients("frmWalker");
   return w.empty() ? -1 : s.Eye().Rect(w.front()).bottom;
+}
+
+tk::PixelRect PixelRectOf(const tk::Form& f) {
+  return tk::ToPixels({f.Left(), f.Top(), f.Width(), f.Height()}, 15, 15);
 }
 
 // Waits until the walker's feet are at `y`; its last bottom edge.
@@ -220,6 +228,207 @@ TEST_F(XfceTest, TheWalkerStandsOnXfcePanelsTopEdgeAlongTheBottom) {
 TEST_F(XfceTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   StartXfwm4();
   VersionBoxCheck{session}.Run();
+}
+
+// Two monitors side by side, the primary first in `monitors`; tint2 panels along the bottom
+// of those that have one (tint2 counts monitors from the left, from 1).
+struct MonitorCase {
+  const char* what;
+  std::vector<PixelRect> monitors;
+  std::vector<int> panelsOn;  // tint2's monitor numbers
+  int baseline;
+};
+
+class MonitorTest : public ::testing::TestWithParam<MonitorCase> {
+ protected:
+  DesktopSession session{"2560x1024x24"};
+};
+
+TEST_P(MonitorTest, TheWalkerStaysOnThePrimaryMonitorAndOnItsPanel) {
+  const MonitorCase& c = GetParam();
+  session.SetMonitors(c.monitors);
+  session.StartWindowManager("openbox", {"--sm-disable"});
+  for (int monitor : c.panelsOn) {
+    std::string rc = x11test::Tint2Config("bottom", 30);
+    rc += "panel_monitor = " + std::to_string(monitor) + "\n";
+    session.Start("tint2", {"-c", session.WriteConfig("tint2/" + std::to_string(monitor), rc)});
+  }
+  if (!c.panelsOn.empty()) {
+    ASSERT_TRUE(DesktopSession::Within(10000, [&] {
+      std::size_t panels = 0;
+      for (const std::string& n : {"tint2"}) panels += session.Clients(n).size();
+      return panels == c.panelsOn.size();
+    })) << "the panels came up";
+  }
+  session.StartSanpo();
+  EXPECT_EQ(WaitWalkerAt(session, c.baseline), c.baseline) << c.what;
+  const PixelRect& primary = c.monitors.front();
+  for (int look = 0; look < 5; ++look) {
+    const std::vector<::Window> w = session.Clients("frmWalker");
+    ASSERT_EQ(w.size(), 1u);
+    const PixelRect r = session.Eye().Rect(w.front());
+    EXPECT_GE(r.right, primary.left) << "on the primary monitor";
+    EXPECT_LE(r.left, primary.right);
+    EXPECT_EQ(r.bottom, c.baseline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+const PixelRect kTallLeft{0, 0, 1280, 1024}, kTallRight{1280, 0, 2560, 1024},
+    kShortRightTop{1280, 0, 2560, 800}, kShortRightBottom{1280, 224, 2560, 1024},
+    kShortLeftTop{0, 0, 1280, 800};
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoMonitors, MonitorTest,
+    ::testing::Values(
+        MonitorCase{"equal heights, panels on both", {kTallLeft, kTallRight}, {1, 2}, 994},
+        MonitorCase{
+            "equal heights, the primary on the right, no panel", {kTallRight, kTallLeft}, {}, 1024},
+        MonitorCase{"a tall primary beside a short one, panels on both",
+                    {kTallLeft, kShortRightTop},
+                    {1, 2},
+                    994},
+        MonitorCase{"a short primary, top-aligned, panels on both",
+                    {kShortRightTop, kTallLeft},
+                    {1, 2},
+                    770},
+        MonitorCase{"a short primary, top-aligned, the panel on the other",
+                    {kShortRightTop, kTallLeft},
+                    {1},
+                    800},
+        MonitorCase{"a short primary, bottom-aligned, its own panel",
+                    {kShortRightBottom, kTallLeft},
+                    {2},
+                    994},
+        MonitorCase{"a short primary on the left, the panel on the tall one",
+                    {kShortLeftTop, kTallRight},
+                    {2},
+                    800}),
+    [](const auto& info) { return x11test::NameOf(info.param.what); });
+
+// The program in this process on the session's server, its ticks driven one by one.
+class InProcessTest : public ::testing::Test {
+ public:
+  void Tick() {
+    tk::testing::ScriptRandom({0.5f});
+    tk::DoEvents();
+    mod_Sub::WalkStep();
+  }
+
+ protected:
+  void StartProgram(bool walkingLeft, float start) {
+    setenv("DISPLAY", session.Display().c_str(), 1);
+    program_state::Fresh(tk::CreateNativeSystem());
+    tk::testing::ScriptRandom(
+        {0.99f, walkingLeft ? 0.75f : 0.25f, 0.25f, start, 0.0f, 0.5f, 0.5f, 0.5f});
+    program_state::StartLikeMain();  // speed 11
+  }
+  void TearDown() override {
+    tk::testing::Reset(nullptr);
+    setenv("DISPLAY", x11test::TestDisplay().c_str(), 1);
+  }
+  x11::X11System& Sys() { return dynamic_cast<x11::X11System&>(tk::System()); }
+  DesktopSession session{"1280x1024x24"};
+};
+
+// Walks until the walker wraps round; the largest (walking right) or smallest Left before.
+float WalkToTheWrap(InProcessTest& t, bool right, int maxTicks, float& reentry) {
+  FrmWalker& w = *frmWalker;
+  float extreme = w.Left();
+  for (int i = 0; i < maxTicks; ++i) {
+    const float before = w.Left();
+    t.Tick();
+    if (right ? w.Left() < before : w.Left() > before) {
+      reentry = w.Left();
+      return extreme;
+    }
+    extreme = w.Left();
+  }
+  reentry = 0;
+  return extreme;
+}
+
+class ScreenResizeTest : public InProcessTest {};
+
+TEST_F(ScreenResizeTest, TheWalkWrapsAtTheEdgesOfAScreenShrunkAndGrownWhileItRuns) {
+  for (const bool right : {true, false}) {
+    session.ResizeScreen(1280, 1024);
+    StartProgram(!right, 0.5f);
+    FrmWalker& w = *frmWalker;
+    ASSERT_EQ(tk::Screen.Width(), 1280 * 15);
+    session.ResizeScreen(800, 600);
+    Tick();
+    ASSERT_EQ(tk::Screen.Width(), 800 * 15) << "the toolkit's screen is the new one";
+    EXPECT_EQ(PixelRectOf(w).bottom, 600) << "on the new screen's bottom";
+    float reentry = 0;
+    const float last = WalkToTheWrap(*this, right, 20000, reentry);
+    if (right) {
+      EXPECT_GT(last, 800 * 15);
+      EXPECT_LE(last, 800 * 15 + 11) << "wrapped at the new right edge";
+      EXPECT_EQ(reentry, -w.Width() + 11);
+    } else {
+      EXPECT_LT(last, -w.Width());
+      EXPECT_EQ(reentry, 800 * 15 - 11) << "came back in at the new right edge";
+    }
+    session.ResizeScreen(1280, 1024);
+    Tick();
+    EXPECT_EQ(tk::Screen.Width(), 1280 * 15);
+    const float again = WalkToTheWrap(*this, right, 40000, reentry);
+    if (right) {
+      EXPECT_GT(again, 1280 * 15) << "walked on past the old edge to the grown one";
+      EXPECT_LE(again, 1280 * 15 + 11);
+    } else {
+      EXPECT_EQ(reentry, 1280 * 15 - 11);
+    }
+    EXPECT_EQ(mod_Sub::TalkLimit,
+              tk::CLng(1280.0 * 15 - w.TextWidth("＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠")));
+    tk::testing::Reset(nullptr);
+  }
+}
+
+// The menu opened near a monitor's edges stays inside that monitor.
+TEST(MenuPlacementTest, TheMenuStaysInsideTheMonitorUnderThePointer) {
+  DesktopSession session{"2560x1024x24"};
+  session.SetMonitors({kTallLeft, kShortRightTop});
+  setenv("DISPLAY", session.Display().c_str(), 1);
+  x11::X11System sys(x11::OpenConnectionOrExit());
+  struct Case {
+    const char* what;
+    int x, y;
+    PixelRect monitor;
+  };
+  const Case cases[] = {
+      {"the primary's right edge", 1278, 500, kTallLeft},
+      {"the primary's bottom-right corner", 1279, 1022, kTallLeft},
+      {"the short monitor's bottom", 1500, 798, kShortRightTop},
+      {"the short monitor's right edge", 2558, 300, kShortRightTop},
+      {"the short monitor's left edge, low", 1281, 790, kShortRightTop},
+  };
+  const std::vector<tk::MenuEntry> entries = {
+      {"バージョン情報", false}, {"-", true}, {"終了", false}};
+  for (const Case& c : cases) {
+    session.Eye().MoveTo(c.x, c.y);
+    session.Eye().Sync();
+    PixelRect menu{};
+    bool escaped = false;
+    const int pick = sys.PopupMenu(0, entries, [&]() -> std::uint64_t {
+      const std::uint64_t again = sys.Milliseconds() + 10;
+      if (escaped) return again;
+      const std::vector<::Window> shown = session.Eye().Shown("sanpo menu");
+      if (shown.empty()) return again;
+      menu = session.Eye().Rect(shown.front());
+      session.Eye().Key(XK_Escape);
+      escaped = true;
+      return again;
+    });
+    EXPECT_EQ(pick, -1);
+    ASSERT_FALSE(menu.Empty()) << c.what;
+    EXPECT_GE(menu.left, c.monitor.left) << c.what;
+    EXPECT_GE(menu.top, c.monitor.top) << c.what;
+    EXPECT_LE(menu.right, c.monitor.right) << c.what;
+    EXPECT_LE(menu.bottom, c.monitor.bottom) << c.what;
+  }
+  setenv("DISPLAY", x11test::TestDisplay().c_str(), 1);
 }
 
 // The walker standing still with a balloon beside it, in a process of its own that runs
