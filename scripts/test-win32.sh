@@ -20,6 +20,13 @@ if [ ! -f "$gtest_dir/GTestConfig.cmake" ]; then
 fi
 
 win32_prefix
+# A Japanese UI face, as every Windows has one: Wine finds the machine's fonts through
+# fontconfig, and MS UI Gothic becomes the face X11 falls back to for Japanese here, so
+# that both window systems measure Japanese text in the same glyphs.
+japanese_face=$(fc-match -f '%{family[0]}' 'sans-serif:lang=ja')
+win32_step wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+  /v 'MS UI Gothic' /d "$japanese_face" /f
+export SANPO_JAPANESE_FACE=$japanese_face
 
 # Two builds: the real one (sanpo.exe and the tests on real windows), and the headless
 # tests with the toolkit's own region calls standing in for Windows' (the simulated

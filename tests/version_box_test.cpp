@@ -129,6 +129,27 @@ TEST(VersionBoxTest, RightPressAndTheVersionCommandOpenTheBox) {
   EXPECT_TRUE(walker->visible) << "the walker stays";
 }
 
+// The copyright label is 2775 twips wide; at every scale its text, in the form's font,
+// leaves a tenth of it free.
+TEST(VersionBoxTest, TheCopyrightLineFitsItsLabelWithRoomToSpareAtEveryScale) {
+  for (float twipsPerPixel : {15.0f, 12.0f, 10.0f, 7.5f}) {
+    headless::HeadlessSystem& desktop = harness::FreshDesktop({1024, 768, twipsPerPixel});
+    BringUpWalker();
+    ChooseVersion(desktop);
+    const headless::Window* box = BoxWindow(desktop);
+    ASSERT_NE(box, nullptr);
+    const tk::SceneLabel* copyright = nullptr;
+    for (const tk::SceneLabel& l : box->scene.labels) {
+      if (l.text == Frm_Version::kCopyright) copyright = &l;
+    }
+    ASSERT_NE(copyright, nullptr);
+    const float text = desktop.TextWidthPx(copyright->font, copyright->text);
+    EXPECT_LE(text, 0.9f * static_cast<float>(copyright->rect.right - copyright->rect.left))
+        << twipsPerPixel << " twips a pixel";
+    EXPECT_LE(frm_Version->TextWidth(Frm_Version::kCopyright), 0.9f * 2775);
+  }
+}
+
 TEST(VersionBoxTest, BoxShowsNameVersionCopyrightAndTheDefaultButton) {
   headless::HeadlessSystem& desktop = harness::FreshDesktop();
   BringUpWalker();
@@ -144,7 +165,7 @@ TEST(VersionBoxTest, BoxShowsNameVersionCopyrightAndTheDefaultButton) {
   const std::vector<Text> want = {
       {"さんぽさん", {"ＭＳ Ｐ明朝", 11.25f, 700, 128}},
       {"Version 1.1.0", {"Times New Roman", 9.75f, 700, 0}},
-      {"Copyright (C) 2026 the sanpo developers", formFont},
+      {"Copyright (C) 2026 sanpo", formFont},
   };
   for (const Text& t : want) {
     bool found = false;

@@ -26,7 +26,7 @@ Frm_Version::Frm_Version()
       Command1(*this, {{3075, 120, 795, 345}, "OK", true, 0}, [this] { Command1_Click(); }),
       Label3(*this,
              {{1080, 180, 1875, 285}, "さんぽさん", tk::FontSpec{"ＭＳ Ｐ明朝", 11.25f, 700, 128}}),
-      Label1(*this, {{780, 930, 2775, 225}, "Copyright (C) 2026 the sanpo developers", {}}),
+      Label1(*this, {{780, 930, 2775, 225}, kCopyright, {}}),
       Image1(*this, {{180, 210, 480, 480}, figure_icon::Picture32()}) {
   Label2.Add(
       1, *this,

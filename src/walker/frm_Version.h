@@ -10,6 +10,10 @@ class Frm_Version final : public tk::Form {
  public:
   Frm_Version();
 
+  // The copyright line as the box shows it; short enough to fit its label in every
+  // window system's font at every scale, with room to spare.
+  static constexpr const char* kCopyright = "Copyright (C) 2026 sanpo";
+
   tk::CommandButton Command1;          // OK: the default button, first in tab order
   tk::Label Label3;                    // the program's name
   tk::ControlArray<tk::Label> Label2;  // index 1: the version

@@ -6,6 +6,7 @@
 
 #include "platform/win32/utf16.h"
 #include "real_desktop.h"
+#include "walker/frm_Version.h"
 
 namespace {
 
@@ -30,11 +31,45 @@ TEST(Win32ResourcesTest, TheVersionIsOnePointOnePointZeroOfTheProductSanpo) {
   Translation* t = nullptr;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
                              reinterpret_cast<void**>(&t), &length));
-  wchar_t key[64];
-  swprintf(key, 64, L"\\StringFileInfo\\%04x%04x\\ProductName", t->language, t->codePage);
-  wchar_t* name = nullptr;
-  ASSERT_TRUE(VerQueryValueW(info.data(), key, reinterpret_cast<void**>(&name), &length));
-  EXPECT_STREQ(name, L"sanpo");
+  // The strings Explorer shows; the copyright as the version box shows it.
+  const struct {
+    const wchar_t* key;
+    std::wstring value;
+  } strings[] = {
+      {L"ProductName", L"sanpo"},
+      {L"CompanyName", L"the sanpo developers"},
+      {L"LegalCopyright", win32::Widen(Frm_Version::kCopyright)},
+  };
+  for (const auto& s : strings) {
+    wchar_t key[96];
+    swprintf(key, 96, L"\\StringFileInfo\\%04x%04x\\%ls", t->language, t->codePage, s.key);
+    wchar_t* value = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), key, reinterpret_cast<void**>(&value), &length))
+        << s.key;
+    EXPECT_EQ(std::wstring(value), s.value) << s.key;
+  }
+}
+
+// The manifest Windows reads at start: the user's own rights, and Windows 7 to 11 named as
+// the systems it was written for.
+TEST(Win32ResourcesTest, TheManifestRunsAsInvokerOnWindowsSevenToEleven) {
+  const std::wstring exe = win32::Widen(SANPO_EXE);
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+  const std::string manifest(bytes, SizeofResource(module, found));
+  FreeLibrary(module);
+  EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+            std::string::npos);
+  for (const char* id : {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",     // 7
+                         "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",     // 8
+                         "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",     // 8.1
+                         "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) {  // 10 and 11
+    EXPECT_NE(manifest.find(std::string("<supportedOS Id=\"") + id + "\"/>"), std::string::npos)
+        << id;
+  }
 }
 
 TEST(Win32ResourcesTest, TheFigureIconComesInItsTwoSizes) {

@@ -61,12 +61,10 @@ void Surface::Render(const tk::Scene& scene, std::int32_t width, std::int32_t he
   if (scene.picture) canvas.Picture(*scene.picture, 0, 0, whole);
 
   SetBkMode(dc_, TRANSPARENT);
-  SetTextAlign(dc_, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+  const RECT all = ToRect(whole);
   for (const tk::SceneText& t : scene.texts) {
-    const std::wstring text = Widen(t.text);
-    SelectObject(dc_, fonts.Get(t.font));
     SetTextColor(dc_, ToColorRef(t.color));
-    TextOutW(dc_, t.x, t.y, text.c_str(), static_cast<int>(text.size()));
+    fonts.Draw(dc_, t.font, t.x, t.y, Widen(t.text), all);
   }
   GdiFlush();  // GDI's text is in the bitmap before its bits are written directly
 
@@ -76,12 +74,8 @@ void Surface::Render(const tk::Scene& scene, std::int32_t width, std::int32_t he
   for (const tk::SceneLabel& l : scene.labels) {
     canvas.Fill(l.rect, ToPixel(l.back));
     GdiFlush();
-    const std::wstring text = Widen(l.text);
-    RECT r = ToRect(l.rect);
-    SelectObject(dc_, fonts.Get(l.font));
     SetTextColor(dc_, ToColorRef(l.fore));
-    DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    fonts.Draw(dc_, l.font, l.rect.left, l.rect.top, Widen(l.text), ToRect(l.rect));
     GdiFlush();
   }
   for (const tk::SceneLine& l : scene.lines) canvas.Line(l, ToPixel(l.color));

@@ -304,11 +304,7 @@ void Win32System::FocusFirstButton(Window& w) {
 }
 
 float Win32System::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
-  const std::wstring text = Widen(utf8);
-  SelectObject(measure_, fonts_.Get(font));
-  SIZE size{};
-  GetTextExtentPoint32W(measure_, text.c_str(), static_cast<int>(text.size()), &size);
-  return static_cast<float>(size.cx);
+  return static_cast<float>(fonts_.Width(measure_, font, Widen(utf8)));
 }
 
 float Win32System::TextHeightPx(const tk::FontSpec& font) {

@@ -1,0 +1,111 @@
+// The design fonts on this system: a face without Japanese glyphs (the default form font,
+// MS Sans Serif) measures and draws them in the Japanese face behind it, as a Japanese
+// desktop sets them, at every scale; the copyright line fits its label with room to spare.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "real_desktop.h"
+//
+#include "platform/win32/fonts.h"
+#include "platform/win32/utf16.h"
+#include "walker/frm_Version.h"
+
+namespace {
+
+constexpr const wchar_t* kAtSigns = L"＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠";
+
+// A memory DC and the fonts at one scale, as the window system makes them.
+class Fonts {
+ public:
+  explicit Fonts(int dpi) : dc_(CreateCompatibleDC(nullptr)), cache_(dpi) {}
+  ~Fonts() { DeleteDC(dc_); }
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+  int Width(const tk::FontSpec& f, const std::wstring& text) { return cache_.Width(dc_, f, text); }
+  win32::FontCache& Cache() { return cache_; }
+  HDC Dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+  win32::FontCache cache_;
+};
+
+// The Japanese faces set full-width signs one em wide: the font's pixel size, as X11
+// measures the same faces through fontconfig.
+TEST(Win32FontsTest, EighteenAtSignsInTheDefaultFontAreEighteenEmsAtEveryScale) {
+  for (int dpi : {96, 120, 144, 192}) {
+    Fonts fonts(dpi);
+    const tk::FontSpec plain;  // the default form font
+    const int em = -win32::FontHeight(plain.sizePt, dpi);
+    const std::wstring behind = fonts.Cache().FallbackFaceName(fonts.Dc(), plain);
+    EXPECT_NE(behind, L"") << "a Japanese face behind";
+    // The test's set-up makes MS UI Gothic stand for the face X11 falls back to here.
+    if (const char* x11 = std::getenv("SANPO_JAPANESE_FACE")) {
+      EXPECT_EQ(behind, L"MS UI Gothic") << "standing for " << x11;
+    }
+    EXPECT_NEAR(fonts.Width(plain, kAtSigns), 18 * em, 1) << dpi << " dpi";
+    EXPECT_EQ(fonts.Width(plain, L"＠"), em) << dpi << " dpi";
+    // Mixed text: the Latin letters stay in the main face.
+    EXPECT_EQ(fonts.Width(plain, L"abc＠"), fonts.Width(plain, L"abc") + em);
+  }
+}
+
+TEST(Win32FontsTest, TheTalkBandOfTheWalkerIsEighteenEms) {
+  real::FreshDesktop();
+  const float twips = frmWalker->TextWidth("＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠");
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const float em = static_cast<float>(-win32::FontHeight(8.25f, dpi));
+  EXPECT_NEAR(twips / tk::Screen.TwipsPerPixelX(), 18 * em, 1);
+}
+
+TEST(Win32FontsTest, AJapaneseDesignFaceDrawsItsOwnCharacters) {
+  Fonts fonts(96);
+  const tk::FontSpec balloon{"ＭＳ Ｐゴシック", 8.25f, 400, 128};
+  EXPECT_EQ(fonts.Cache().FallbackFaceName(fonts.Dc(), balloon), L"");
+  EXPECT_GT(fonts.Width(balloon, L"こんにちは"), fonts.Width(balloon, L"こん"));
+  EXPECT_EQ(fonts.Width(balloon, L""), 0);
+}
+
+// The copyright line in the default font, held to its label's width at each scale; the
+// label is 2775 twips wide, the text must leave a tenth of it free.
+TEST(Win32FontsTest, TheCopyrightLineFitsItsLabelWithRoomToSpareAtEveryScale) {
+  const std::wstring line = win32::Widen(Frm_Version::kCopyright);
+  for (int dpi : {96, 120, 144, 192}) {
+    Fonts fonts(dpi);
+    const double label = 2775.0 * dpi / 1440.0;
+    const int text = fonts.Width(tk::FontSpec{}, line);
+    EXPECT_GT(text, 0);
+    EXPECT_LE(text, 0.9 * label) << dpi << " dpi: " << text << " px in " << label;
+  }
+}
+
+// What the box shows: the label's whole text, none of it cut off at the label's edge.
+TEST(Win32FontsTest, TheVersionBoxShowsTheWholeCopyrightLine) {
+  win32::Win32System& desktop = real::FreshDesktop();
+  frm_Version->Show();
+  tk::DoEvents();
+  const tk::Raster image = desktop.PersistentImage(frm_Version->Window());
+  // The label reaches a little past the client area's bottom edge.
+  const tk::PixelRect label{frm_Version->PixelX(780), frm_Version->PixelY(930),
+                            frm_Version->PixelX(780 + 2775),
+                            std::min(image.height, frm_Version->PixelY(930 + 225))};
+  // The label's rightmost tenth holds no text: only its background.
+  const std::uint32_t back = image.At(label.right - 1, label.top);
+  ASSERT_LE(label.right, image.width);
+  int inked = 0;
+  for (int y = label.top; y < label.bottom; ++y) {
+    for (int x = label.right - (label.right - label.left) / 10; x < label.right; ++x) {
+      if (image.At(x, y) != back) ++inked;
+    }
+  }
+  EXPECT_EQ(inked, 0);
+  frm_Version.Unload();
+}
+
+}  // namespace
