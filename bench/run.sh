@@ -107,5 +107,10 @@ python3 bench/summary.py "$rows" "$repeats" "$seconds" "$real_seconds" >docs/ben
   echo '```'
   echo
   cat bench/analysis.md
+  # Wayland beside X11, as bench/wayland.sh last measured it.
+  if [ -f bench/wayland.md ]; then
+    echo
+    cat bench/wayland.md
+  fi
 } >>docs/bench.md
 cat docs/bench.md

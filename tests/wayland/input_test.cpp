@@ -45,22 +45,6 @@ Spots SpotsOf(const PixelRect& at, const tk::Region& outline) {
   return s;
 }
 
-// The menu's frame on a screenshot: the box its grey border's long rows span, or empty
-// (a lone grey pixel, such as the pointer's, is no menu).
-PixelRect FindMenu(const tk::Raster& shot) {
-  PixelRect box{shot.width, shot.height, 0, 0};
-  for (int y = 0; y < shot.height; ++y) {
-    int run = 0;
-    for (int x = 0; x < shot.width; ++x) {
-      run = shot.At(x, y) == 0xFF808080 ? run + 1 : 0;
-      if (run < 60) continue;
-      box.left = std::min(box.left, x - run + 1), box.top = std::min(box.top, y);
-      box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
-    }
-  }
-  return box.Empty() || box.bottom - box.top < 20 ? PixelRect{} : box;
-}
-
 class InputTest : public ProgramTest {
  protected:
   void SetUp() override {
@@ -134,7 +118,7 @@ TEST_F(InputTest, ARightPressOpensTheMenuAtThePointerAndAClickOutsideClosesIt) {
     mouse->Click(spots.insideX, spots.insideY, BTN_RIGHT);
     for (int i = 0; i < 200 && menu.Empty(); ++i) {
       usleep(20000);
-      menu = FindMenu(sway->Screenshot());
+      menu = wltest::MenuOn(sway->Screenshot());
     }
     mouse->Click(20, 20, BTN_LEFT);  // on the bare desktop
     done = true;
@@ -151,7 +135,7 @@ TEST_F(InputTest, ARightPressOpensTheMenuAtThePointerAndAClickOutsideClosesIt) {
   EXPECT_TRUE(menu.top == spots.insideY || menu.bottom == spots.insideY + 1) << menu.top;
   EXPECT_GE(menu.bottom - menu.top, 40) << "two entries and a separator";
   const tk::Raster after = Shot();
-  EXPECT_TRUE(FindMenu(after).Empty()) << "the click outside closed it";
+  EXPECT_TRUE(wltest::MenuOn(after).Empty()) << "the click outside closed it";
   EXPECT_EQ(tk::testing::LoadedForms(), 1u) << "and picked nothing";
 }
 
@@ -165,7 +149,7 @@ TEST_F(InputTest, TheTopEntryShowsTheVersionBoxWhichEnterAndTheCloseBoxClose) {
       mouse->Click(spots.insideX, spots.insideY, BTN_RIGHT);
       PixelRect menu;
       for (int i = 0; i < 200 && menu.Empty(); ++i)
-        usleep(20000), menu = FindMenu(sway->Screenshot());
+        usleep(20000), menu = wltest::MenuOn(sway->Screenshot());
       menuSeen = menu;
       // The top entry's row, below the border and the padding.
       mouse->Click((menu.left + menu.right) / 2, menu.top + 12, BTN_LEFT);
@@ -253,7 +237,8 @@ TEST_F(QuitTest, TheBottomEntryEndsTheProgramWithStatusZero) {
   usleep(300000);  // the seat has a pointer only from now on; the program takes it up
   mouse.Click(fx, fy, BTN_RIGHT);
   PixelRect menu;
-  for (int i = 0; i < 200 && menu.Empty(); ++i) usleep(20000), menu = FindMenu(sway.Screenshot());
+  for (int i = 0; i < 200 && menu.Empty(); ++i)
+    usleep(20000), menu = wltest::MenuOn(sway.Screenshot());
   ASSERT_FALSE(menu.Empty());
   mouse.Click((menu.left + menu.right) / 2, menu.bottom - 12, BTN_LEFT);  // the bottom entry
   EXPECT_EQ(program.Wait(10000), 0);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +205,20 @@ tk::Raster Sway::Screenshot() {
   }
   std::remove(out.c_str());
   return img;
+}
+
+tk::PixelRect MenuOn(const tk::Raster& shot) {
+  tk::PixelRect box{shot.width, shot.height, 0, 0};
+  for (int y = 0; y < shot.height; ++y) {
+    int run = 0;
+    for (int x = 0; x < shot.width; ++x) {
+      run = shot.At(x, y) == 0xFF808080 ? run + 1 : 0;
+      if (run < 60) continue;
+      box.left = std::min(box.left, x - run + 1), box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+    }
+  }
+  return box.Empty() || box.bottom - box.top < 20 ? tk::PixelRect{} : box;
 }
 
 }  // namespace wltest

@@ -46,6 +46,10 @@ class Sway {
   std::string xdisplay_;
 };
 
+// The pop-up menu's frame on a screenshot: the box its grey border's long rows span, or
+// empty (a lone grey pixel, such as the pointer's, is no menu).
+tk::PixelRect MenuOn(const tk::Raster& shot);
+
 // The desktop's own colour where no window is.
 inline constexpr std::uint32_t kBackground = 0xFF336699;
 inline constexpr std::uint32_t kBar = 0xFF202020;

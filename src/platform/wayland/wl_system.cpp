@@ -196,12 +196,14 @@ void WaylandSystem::Flush() {
 
 void WaylandSystem::Sleep(std::uint32_t ms) {
   Flush();  // what the tick changed goes out before the wait
-  const std::uint64_t until = Milliseconds() + ms;
-  // The wait is spent in poll on the connection, so the compositor's pings and configures
-  // are answered while the program sleeps.
-  for (std::uint64_t now = Milliseconds(); now < until; now = Milliseconds()) {
-    Pump(static_cast<int>(until - now));
+  Pump(0);
+  // A plain sleep: the compositor's answers to this tick's commit (buffer releases) would
+  // otherwise wake it once more every tick. What arrives meanwhile is read right after,
+  // well within the compositor's patience for pings.
+  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
+  Pump(0);
 }
 
 void WaylandSystem::WaitForInput(std::uint64_t deadline) {

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# sanpo on Wayland beside sanpo on X11, in one run: the same program (its draws scripted,
+# a 20 ms tick, no balloon) on a headless sway and on an Xvfb of the same size, side by
+# side, each program and its server pinned to a pair of cores that swap every repeat,
+# start-up left out, repeated. Then one tick's work alone on each (Google Benchmark).
+# Writes bench/wayland.md, which bench/run.sh puts at the end of docs/bench.md, and puts
+# it there now.
+# Usage: bench/wayland.sh [REPEATS] [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repeats=${1:-6}
+seconds=${2:-20}
+warmup=3
+. scripts/packages.sh
+sanpo_install_packages "${SANPO_RUN_PACKAGES[@]}" libbenchmark-dev sway grim
+out=build-bench
+cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANPO_BENCH=ON -DSANPO_TESTS=OFF >/dev/null
+ninja -C $out sanpo_fixed_any walk_step_display_bench >/dev/null
+
+user=sanpo-sway  # sway refuses to run as root
+if [ "$(id -u)" -eq 0 ] && ! id -u $user >/dev/null 2>&1; then
+  useradd --system --no-create-home --shell /usr/sbin/nologin $user
+fi
+as_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid="$(id -u $user)" --regid="$(id -g $user)" --clear-groups -- "$@"
+  else
+    "$@"
+  fi
+}
+
+pids=()
+dirs=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  for d in "${dirs[@]}"; do rm -rf "$d"; done
+}
+trap cleanup EXIT
+
+# Starts sway on `core`; sets sway_pid and sway_socket.
+start_sway() {
+  local core=$1 dir
+  dir=$(mktemp -d)
+  dirs+=("$dir")
+  [ "$(id -u)" -eq 0 ] && chown $user "$dir"
+  chmod 700 "$dir"
+  printf 'output HEADLESS-1 resolution 640x480 bg #336699 solid_color\nxwayland disable\nbar {\n position bottom\n height 30\n}\n' >"$dir/config"
+  chmod 644 "$dir/config"
+  env -i PATH=/usr/bin:/bin HOME="$dir" XDG_RUNTIME_DIR="$dir" WLR_BACKENDS=headless \
+    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 taskset -c "$core" \
+    bash -c "$(declare -f as_user); user=$user; as_user sway -c '$dir/config'" >/dev/null 2>&1 &
+  sway_pid=$!
+  pids+=("$sway_pid")
+  sway_socket=""
+  for _ in $(seq 400); do
+    sway_socket=$(find "$dir" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' | head -n 1)
+    [ -n "$sway_socket" ] && break
+    sleep 0.02
+  done
+  sleep 1  # the bar comes up
+}
+
+# Starts Xvfb on `core`; sets xvfb_pid and xvfb_display.
+start_xvfb() {
+  local core=$1 n=$((500 + $$ % 300))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  taskset -c "$core" Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  xvfb_display=":$n"
+  for _ in $(seq 200); do
+    [ -S "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.05
+  done
+}
+
+# The compositor's process: sway under setpriv and bash.
+server_of() { pgrep -n -x sway -P "$(pgrep -n -P "$1" || echo 1)" 2>/dev/null || pgrep -n -x sway -P "$1" || echo "$1"; }
+on_cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+kb() { awk -v k="$2" '$1 == k ":" { print $2 }' "/proc/$1/status"; }
+pss_kb() { awk '$1 == "Pss:" { print $2 }' "/proc/$1/smaps_rollup"; }
+
+rows=$out/wayland-rows.tsv
+: >"$rows"
+cores=$(nproc)
+for ((r = 1; r <= repeats; r++)); do
+  echo "repeat $r of $repeats" >&2
+  pids=()
+  # Cores 0-1 and 2-3, swapped every repeat.
+  a=$(((2 * (r % 2)) % cores)) b=$(((2 * ((r + 1) % 2)) % cores))
+  start_sway $((a + 1))
+  start_xvfb $((b + 1))
+  server_w=$(server_of "$sway_pid")
+  WAYLAND_DISPLAY="$sway_socket" DISPLAY= taskset -c "$a" $out/bench/sanpo_fixed_any &
+  client_w=$!
+  pids+=("$client_w")
+  WAYLAND_DISPLAY= DISPLAY="$xvfb_display" taskset -c "$b" $out/bench/sanpo_fixed_any &
+  client_x=$!
+  pids+=("$client_x")
+  sleep "$warmup"
+  cw0=$(on_cpu_ns $client_w) cx0=$(on_cpu_ns $client_x)
+  sw0=$(on_cpu_ns "$server_w") sx0=$(on_cpu_ns $xvfb_pid)
+  sleep "$seconds"
+  cw1=$(on_cpu_ns $client_w) cx1=$(on_cpu_ns $client_x)
+  sw1=$(on_cpu_ns "$server_w") sx1=$(on_cpu_ns $xvfb_pid)
+  printf '%s\tWayland\t%s\t%s\t%s\t%s\t%s\n' "$r" $(((cw1 - cw0) / 1000)) $(((sw1 - sw0) / 1000)) \
+    "$(kb $client_w VmHWM)" "$(kb $client_w VmRSS)" "$(pss_kb $client_w)" >>"$rows"
+  printf '%s\tX11\t%s\t%s\t%s\t%s\t%s\n' "$r" $(((cx1 - cx0) / 1000)) $(((sx1 - sx0) / 1000)) \
+    "$(kb $client_x VmHWM)" "$(kb $client_x VmRSS)" "$(pss_kb $client_x)" >>"$rows"
+  cleanup
+  pids=()
+  dirs=()
+done
+
+# One tick's work alone on each.
+pids=()
+start_sway 1
+start_xvfb 3
+WAYLAND_DISPLAY="$sway_socket" DISPLAY= taskset -c 0 $out/bench/walk_step_display_bench \
+  --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep -E "median|stddev" | sed 's/^WalkStepOnDisplay/Wayland/' >$out/wayland-tick.txt
+WAYLAND_DISPLAY= DISPLAY="$xvfb_display" taskset -c 2 $out/bench/walk_step_display_bench \
+  --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep -E "median|stddev" | sed 's/^WalkStepOnDisplay/X11    /' >>$out/wayland-tick.txt
+
+python3 - "$rows" "$repeats" "$seconds" "$out/wayland-tick.txt" >bench/wayland.md <<'PY'
+import statistics, sys
+rows, repeats, seconds, tick = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+data = {}
+for line in open(rows):
+    r, name, cpu, server, hwm, rss, pss = line.split("\t")
+    data.setdefault(name, []).append((int(r), int(cpu), int(server), int(hwm), int(rss), int(pss)))
+def cell(values, f="{:.2f}"):
+    return f"{f.format(statistics.median(values))} ({f.format(min(values))}–{f.format(max(values))})"
+ticks = 1000 / 20  # the fixed tick: 20 ms of sleep, and the work on top
+print("## On Wayland beside X11\n")
+print(f"Measured by `bench/wayland.sh {repeats} {seconds}`: {repeats} paired repeats; in each, "
+      "sanpo with its draws scripted (a 20 ms tick, no balloon) ran on a headless sway "
+      "(pixman renderer, swaybar at the bottom) and on an Xvfb, both 640x480, at the same "
+      "time, each program and its server pinned to a pair of cores, the pairs swapped every "
+      f"repeat; the first 3 s left out, then {seconds} s measured. Cells are medians over the "
+      "repeats, ranges in brackets. CPU is time on a CPU (schedstat); memory is read at the end.\n")
+print("| window system | client CPU ms/s | client CPU µs/tick | server CPU ms/s | peak RSS MB | RSS MB | PSS MB |")
+print("|---|---|---|---|---|---|---|")
+for name in ("Wayland", "X11"):
+    v = data[name]
+    cpu = [c / 1000 / seconds for _, c, *_ in v]
+    print(f"| {name} | {cell(cpu)} | {cell([c * 1000 / ticks for c in cpu], '{:.0f}')} | "
+          f"{cell([s / 1000 / seconds for _, _, s, *_ in v])} | {cell([h / 1024 for *_, h, _, _ in v])} | "
+          f"{cell([x / 1024 for *_, x, _ in v])} | {cell([p / 1024 for *_, p in v])} |")
+w = {r: row for r, *row in [(x[0], *x[1:]) for x in data["Wayland"]]}
+x = {r: row for r, *row in [(y[0], *y[1:]) for y in data["X11"]]}
+ratio = lambda i: [w[r][i] / x[r][i] for r in w if x[r][i]]
+print("\nWayland against X11 in the same repeat, median (range): client CPU "
+      f"{cell(ratio(0))}, server CPU {cell(ratio(1))}, peak RSS {cell(ratio(2))}, PSS {cell(ratio(4))}.\n")
+print("One tick's work alone (the event pump, a walk step, and what the sleep sends first), "
+      "Google Benchmark, 5 repetitions:\n")
+print("```")
+print(open(tick).read().rstrip())
+print("```")
+PY
+awk '/^## On Wayland beside X11/ { exit } { print }' docs/bench.md >docs/bench.md.new
+cat bench/wayland.md >>docs/bench.md.new
+mv docs/bench.md.new docs/bench.md
+cat bench/wayland.md
