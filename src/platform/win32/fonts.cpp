@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/made.h"
 #include "platform/win32/utf16.h"
 
 namespace win32 {
@@ -36,7 +37,7 @@ bool Installed(const std::wstring& face) {
   return found;
 }
 
-// Japanese UI faces, newest first; Windows of every language since Vista has one of them.
+// Japanese UI faces, newest first: Windows of any language normally has one of them.
 constexpr std::wstring_view kJapaneseFaces[] = {L"Yu Gothic UI", L"Meiryo UI",  L"MS UI Gothic",
                                                 L"Meiryo",       L"MS PGothic", L"MS Gothic"};
 
@@ -59,9 +60,9 @@ std::wstring JapaneseFace() {
 }
 
 HFONT MakeFont(int height, int weight, DWORD charset, const std::wstring& face) {
-  return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                     face.c_str());
+  return Made(CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                          face.c_str()));
 }
 
 std::wstring FaceOf(HDC dc, HFONT font) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win32/made.h"
+
 namespace win32 {
 
 HICON MakeIcon(const tk::Raster& picture) {
@@ -15,8 +17,8 @@ HICON MakeIcon(const tk::Raster& picture) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (colour == nullptr) return nullptr;
+  HBITMAP colour = Made(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (colour == nullptr || bits == nullptr) return nullptr;
 
   // The AND mask: one bit a pixel, set where the picture is transparent; rows padded to
   // 16 bits, as CreateBitmap reads them.
@@ -35,12 +37,16 @@ HICON MakeIcon(const tk::Raster& picture) {
       }
     }
   }
-  HBITMAP andMask = CreateBitmap(picture.width, picture.height, 1, 1, mask.data());
+  HBITMAP andMask = Made(CreateBitmap(picture.width, picture.height, 1, 1, mask.data()));
+  if (andMask == nullptr) {
+    DeleteObject(colour);
+    return nullptr;
+  }
   ICONINFO icon{};
   icon.fIcon = TRUE;
   icon.hbmMask = andMask;
   icon.hbmColor = colour;
-  HICON made = CreateIconIndirect(&icon);
+  HICON made = Made(CreateIconIndirect(&icon));
   DeleteObject(andMask);
   DeleteObject(colour);
   return made;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/canvas.h"
+#include "platform/win32/made.h"
 #include "platform/win32/utf16.h"
 
 namespace win32 {
@@ -24,19 +25,26 @@ COLORREF ToColorRef(tk::Color c) {
 
 Surface::~Surface() {
   if (dc_ == nullptr) return;
-  SelectObject(dc_, original_);
-  DeleteObject(bitmap_);
+  if (bitmap_ != nullptr) {
+    SelectObject(dc_, original_);
+    DeleteObject(bitmap_);
+  }
   DeleteDC(dc_);
 }
 
 void Surface::Resize(std::int32_t width, std::int32_t height) {
-  if (dc_ != nullptr && width == width_ && height == height_) return;
+  if (bits_ != nullptr && width == width_ && height == height_) return;
   if (dc_ == nullptr) {
-    dc_ = CreateCompatibleDC(nullptr);
-  } else {
+    dc_ = Made(CreateCompatibleDC(nullptr), kNoPersistentImage, "Can't create AutoRedraw image");
+    if (dc_ == nullptr) return;
+  }
+  if (bitmap_ != nullptr) {
     SelectObject(dc_, original_);
     DeleteObject(bitmap_);
+    bitmap_ = nullptr;
   }
+  bits_ = nullptr;
+  width_ = height_ = 0;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = std::max(1, width);
@@ -45,7 +53,9 @@ void Surface::Resize(std::int32_t width, std::int32_t height) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bitmap_ = Made(CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0),
+                 kNoPersistentImage, "Can't create AutoRedraw image");
+  if (bitmap_ == nullptr || bits == nullptr) return;  // nothing is drawn until one is made
   bits_ = static_cast<std::uint32_t*>(bits);
   original_ = SelectObject(dc_, bitmap_);
   width_ = width;
@@ -55,6 +65,7 @@ void Surface::Resize(std::int32_t width, std::int32_t height) {
 void Surface::Render(const tk::Scene& scene, std::int32_t width, std::int32_t height,
                      FontCache& fonts) {
   Resize(width, height);
+  if (bits_ == nullptr) return;
   tk::Canvas canvas(bits_, width_, height_, static_cast<std::size_t>(width_));
   const tk::PixelRect whole{0, 0, width_, height_};
   canvas.Fill(whole, ToPixel(scene.back));
@@ -83,11 +94,12 @@ void Surface::Render(const tk::Scene& scene, std::int32_t width, std::int32_t he
 }
 
 void Surface::CopyTo(HDC target) const {
-  if (dc_ != nullptr) BitBlt(target, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
+  if (bits_ != nullptr) BitBlt(target, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
 }
 
 tk::Raster Surface::Snapshot() const {
   tk::Raster r;
+  if (bits_ == nullptr) return r;
   r.width = width_;
   r.height = height_;
   r.pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));

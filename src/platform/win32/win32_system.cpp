@@ -5,6 +5,7 @@
 
 #include "platform/app.h"
 #include "platform/win32/icons.h"
+#include "platform/win32/made.h"
 #include "platform/win32/utf16.h"
 #include "platform/win_api.h"
 
@@ -78,7 +79,7 @@ Win32System::Win32System(Options options)
       dpiX_(AwareScreenDpi(LOGPIXELSX)),
       dpiY_(AwareScreenDpi(LOGPIXELSY)),
       fonts_(dpiY_),
-      measure_(CreateCompatibleDC(nullptr)),
+      measure_(Made(CreateCompatibleDC(nullptr))),
       sleep_(options.timerCalls) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -141,8 +142,8 @@ tk::ScreenMetrics Win32System::Screen() {
 int Win32System::SystemMetric(int index) { return winapi::GetSystemMetrics(index); }
 
 HWND Win32System::HiddenWindow() {
-  return CreateWindowExW(WS_EX_TOOLWINDOW, kFormClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                         instance_, this);
+  return Made(CreateWindowExW(WS_EX_TOOLWINDOW, kFormClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, instance_, this));
 }
 
 HWND Win32System::HiddenOwner() {
@@ -176,8 +177,8 @@ tk::WindowId Win32System::CreateWindow(const tk::WindowSpec& spec) {
     }
   }
   const std::wstring caption = Widen(spec.caption);
-  w->hwnd = CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, 0, 0, 0, 0, owner, nullptr,
-                            instance_, this);
+  w->hwnd = Made(CreateWindowExW(exStyle, kFormClass, caption.c_str(), style, 0, 0, 0, 0, owner,
+                                 nullptr, instance_, this));
   if (spec.icon) {
     w->bigIcon = MakeIcon(*spec.icon);
     w->smallIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource),
@@ -189,6 +190,7 @@ tk::WindowId Win32System::CreateWindow(const tk::WindowSpec& spec) {
   }
   const tk::WindowId id = w->id;
   windows_[id] = std::move(w);
+  RaiseNotedFailure();
   return id;
 }
 
@@ -225,6 +227,7 @@ void Win32System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
   SetWindowPos(w->hwnd, nullptr, outer.left, outer.top, outer.right - outer.left,
                outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   // WM_SIZE has drawn the image afresh when the client area changed size.
+  RaiseNotedFailure();
 }
 
 void Win32System::SetVisible(tk::WindowId id, bool visible) {
@@ -243,6 +246,7 @@ void Win32System::SetVisible(tk::WindowId id, bool visible) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
   if (visible) UpdateWindow(w->hwnd);
+  RaiseNotedFailure();
 }
 
 bool Win32System::SetWindowRegion(tk::WindowId, const tk::Region*) {
@@ -255,6 +259,7 @@ void Win32System::Paint(tk::WindowId id, const tk::Scene& scene) {
   w->scene = scene;
   SyncButtons(*w);
   Redraw(*w);
+  RaiseNotedFailure();
 }
 
 void Win32System::Redraw(Window& w) {
@@ -280,11 +285,11 @@ void Win32System::SyncButtons(Window& w) {
     } else {
       const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
                           static_cast<DWORD>(b.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-      button.hwnd =
+      button.hwnd = Made(
           CreateWindowExW(0, L"BUTTON", caption.c_str(), style, b.rect.left, b.rect.top,
                           b.rect.right - b.rect.left, b.rect.bottom - b.rect.top, w.hwnd,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonIdBase + b.control)),
-                          instance_, nullptr);
+                          instance_, nullptr));
     }
     SendMessageW(button.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(b.font)), TRUE);
     button.focused = b.focused;
@@ -304,13 +309,16 @@ void Win32System::FocusFirstButton(Window& w) {
 }
 
 float Win32System::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
-  return static_cast<float>(fonts_.Width(measure_, font, Widen(utf8)));
+  const int width = fonts_.Width(measure_, font, Widen(utf8));
+  RaiseNotedFailure();
+  return static_cast<float>(width);
 }
 
 float Win32System::TextHeightPx(const tk::FontSpec& font) {
   SelectObject(measure_, fonts_.Get(font));
   TEXTMETRICW metrics{};
   GetTextMetricsW(measure_, &metrics);
+  RaiseNotedFailure();
   return static_cast<float>(metrics.tmHeight);
 }
 
@@ -374,6 +382,7 @@ void Win32System::PollEvents(std::vector<tk::Event>& out) {
   }
   out.insert(out.end(), pending_.begin(), pending_.end());
   pending_.clear();
+  RaiseNotedFailure();
 }
 
 int Win32System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
@@ -382,7 +391,8 @@ int Win32System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entri
   // on a click elsewhere only while its owner is the foreground window, and a borderless form
   // never becomes that.
   HWND hwnd = MenuOwner();
-  HMENU menu = CreatePopupMenu();
+  HMENU menu = Made(CreatePopupMenu());
+  RaiseNotedFailure();
   UINT_PTR command = 1;  // 0 is TrackPopupMenu's "nothing chosen"
   for (const tk::MenuEntry& e : entries) {
     if (e.separator) {
