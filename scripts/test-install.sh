@@ -53,6 +53,7 @@ done
 desktop=$root/opt/sanpo/share/applications/sanpo.desktop
 report=$(desktop-file-validate "$desktop" 2>&1) || true
 [ -z "$report" ] || fail "desktop-file-validate: $report"
+grep -qx "Exec=sanpo" "$desktop" || fail "the installed desktop entry does not start sanpo by name"
 
 report=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/opt/sanpo/share/man/man6/sanpo.6" \
   2>&1 >/dev/null) || fail "man cannot render the manual page: $report"
@@ -73,13 +74,20 @@ done
 if grep -E 'usr/bin/|/LICENSE$|sanpo\.6$' <<<"$contents" >&2; then
   fail "the package holds the plain install's layout too"
 fi
+packaged_desktop=$out/packaged/sanpo.desktop
+mkdir -p $out/packaged
+dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/share/applications/sanpo.desktop >$packaged_desktop
+grep -qx "Exec=/usr/games/sanpo" $packaged_desktop ||
+  fail "the packaged desktop entry does not start /usr/games/sanpo"
+report=$(desktop-file-validate $packaged_desktop 2>&1) || true
+[ -z "$report" ] || fail "desktop-file-validate on the packaged entry: $report"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qF "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic" <<<"$depends" ||
   fail "the package does not depend on a Japanese font: $depends"
 grep -q "libx11-6" <<<"$depends" || fail "no dependencies from the binary: $depends"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
-file -b "$(dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/games/sanpo >$out/packaged-sanpo &&
-  echo $out/packaged-sanpo)" | grep -q ", stripped" || fail "the packaged program is not stripped"
+dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/games/sanpo >$out/packaged/sanpo
+file -b $out/packaged/sanpo | grep -q ", stripped" || fail "the packaged program is not stripped"
 
 # Errors and warnings fail; every tag left is listed in docs/packaging.md.
 report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) ||
