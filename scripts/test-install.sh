@@ -2,7 +2,8 @@
 # Builds sanpo optimised with GCC, as a user or a packager would, and checks what it
 # installs with Debian's own tools: the exact file list of a DESTDIR install, the
 # desktop entry (desktop-file-validate, not even a hint), the manual page (man
-# --warnings), and the Debian package CPack makes (its layout, its dependencies, lintian).
+# --warnings), and the Debian package CPack makes (its layout, its dependencies, that its
+# program starts, lintian).
 # Prints one line when all is well; on a failure, what was wrong, and a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -87,7 +88,28 @@ grep -qF "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic" <<<"$depends" 
 grep -q "libx11-6" <<<"$depends" || fail "no dependencies from the binary: $depends"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
 dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/games/sanpo >$out/packaged/sanpo
+chmod +x $out/packaged/sanpo
 file -b $out/packaged/sanpo | grep -q ", stripped" || fail "the packaged program is not stripped"
+
+# The packaged program starts and walks on an X server of its own for two seconds.
+number=$((700 + $$ % 200))
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sanpo=""
+stop() {
+  [ -z "$sanpo" ] || kill "$sanpo" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap stop EXIT
+for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
+env -u WAYLAND_DISPLAY DISPLAY=":$number" $out/packaged/sanpo 2>$out/packaged/sanpo.log &
+sanpo=$!
+sleep 2
+kill -0 "$sanpo" 2>/dev/null || fail "the packaged program ended at once: $(cat $out/packaged/sanpo.log)"
+stop
+trap - EXIT
 
 # Errors and warnings fail; every tag left is listed in docs/packaging.md.
 report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) ||
