@@ -5,7 +5,6 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -43,6 +42,10 @@ tk::PixelRect RectOf(long x, long y, long w, long h) {
           static_cast<std::int32_t>(x + w), static_cast<std::int32_t>(y + h)};
 }
 
+std::string GtkWorkAreasName(std::size_t desktop) {
+  return "_GTK_WORKAREAS_D" + std::to_string(desktop);
+}
+
 std::size_t CurrentDesktop(const Connection& c) {
   const std::vector<long> current = Longs(c, c.root, c.atoms.netCurrentDesktop, XA_CARDINAL);
   return !current.empty() && current[0] >= 0 ? static_cast<std::size_t>(current[0]) : 0;
@@ -52,8 +55,7 @@ std::size_t CurrentDesktop(const Connection& c) {
 // per-monitor areas that covers most of it.
 std::optional<std::int32_t> FromGtkWorkAreas(const Connection& c, const tk::PixelRect& monitor,
                                              std::size_t desktop) {
-  const std::string name = "_GTK_WORKAREAS_D" + std::to_string(desktop);
-  const Atom atom = XInternAtom(c.display, name.c_str(), True);
+  const Atom atom = XInternAtom(c.display, GtkWorkAreasName(desktop).c_str(), True);
   if (atom == None) return std::nullopt;
   const std::vector<long> areas = Longs(c, c.root, atom, XA_CARDINAL);
   long long best = 0;
@@ -191,6 +193,7 @@ const tk::PixelRect& Desktop::MonitorAt(std::int32_t x, std::int32_t y) const {
 
 void Desktop::Read() {
   monitors_ = ReadMonitors(c_, sources_, rootWidth_, rootHeight_);
+  gtkWorkAreas_ = XInternAtom(c_.display, GtkWorkAreasName(CurrentDesktop(c_)).c_str(), False);
   std::vector<::Window> panels;
   workBottom_ = ReadWorkAreaBottom(c_, Primary(), rootHeight_, &panels);
   Watch(panels);
@@ -209,15 +212,11 @@ void Desktop::Watch(const std::vector<::Window>& panels) {
   panels_ = panels;
 }
 
+// Without asking the server for names: the root's properties change often (the active
+// window, the time of the last user action).
 bool Desktop::AboutWorkArea(Atom property) const {
-  if (property == clientList_) return true;
-  char* name = XGetAtomName(c_.display, property);
-  if (name == nullptr) return false;
-  const bool about = std::strcmp(name, "_NET_WORKAREA") == 0 ||
-                     std::strcmp(name, "_NET_CURRENT_DESKTOP") == 0 ||
-                     std::strncmp(name, "_GTK_WORKAREAS_D", 16) == 0;
-  XFree(name);
-  return about;
+  return property == clientList_ || property == c_.atoms.netWorkarea ||
+         property == c_.atoms.netCurrentDesktop || property == gtkWorkAreas_;
 }
 
 bool Desktop::Take(XEvent& e, bool& changed) {

@@ -58,6 +58,7 @@ class Desktop {
   MonitorSources sources_;
   int randrEventBase_ = -1;
   Atom clientList_, strut_, strutPartial_;
+  Atom gtkWorkAreas_ = None;  // _GTK_WORKAREAS_D<n> of the current desktop n
   std::int32_t rootWidth_, rootHeight_;
   std::vector<tk::PixelRect> monitors_;
   std::int32_t workBottom_ = 0;
