@@ -42,7 +42,9 @@ int Ignore(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-DesktopSession::DesktopSession(const std::string& screen) : server_(screen) {
+DesktopSession::DesktopSession(const std::string& screen,
+                               const std::vector<std::string>& serverArgs)
+    : server_(screen, serverArgs) {
   char folder[] = "/tmp/sanpo-desktop-XXXXXX";
   if (mkdtemp(folder) == nullptr) std::abort();
   home_ = folder;

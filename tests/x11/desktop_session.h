@@ -21,7 +21,8 @@ namespace x11test {
 
 class DesktopSession {
  public:
-  explicit DesktopSession(const std::string& screen = "1024x768x24");
+  explicit DesktopSession(const std::string& screen = "1024x768x24",
+                          const std::vector<std::string>& serverArgs = {});
   ~DesktopSession();
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;

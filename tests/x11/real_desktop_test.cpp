@@ -431,6 +431,19 @@ TEST(MenuPlacementTest, TheMenuStaysInsideTheMonitorUnderThePointer) {
   setenv("DISPLAY", x11test::TestDisplay().c_str(), 1);
 }
 
+// A server without RandR whose screens Xinerama joins: the first screen is the primary.
+TEST(XineramaTest, WithoutRandRTheWalkerWalksOnXineramasFirstScreen) {
+  DesktopSession session{"800x600x24",
+                         {"-extension", "RANDR", "+xinerama", "-screen", "1", "1024x768x24"}};
+  XWindowAttributes root{};
+  XGetWindowAttributes(session.Eye().display(), session.Eye().Root(), &root);
+  ASSERT_EQ(root.width, 1024) << "the joined screen is larger than the first";
+  session.StartSanpo();
+  EXPECT_EQ(WaitWalkerAt(session, 600), 600) << "the first screen's bottom";
+  const PixelRect r = session.Eye().Rect(session.Clients("frmWalker").at(0));
+  EXPECT_LE(r.left, 800);
+}
+
 // The walker standing still with a balloon beside it, in a process of its own that runs
 // its event pump until it is ended.
 x11test::Child SpeakingIn(DesktopSession& s) {

@@ -48,7 +48,7 @@ pid_t LockOwner(const std::string& lockPath) {
 
 }  // namespace
 
-Xvfb::Xvfb(const std::string& screen) : owner_(getpid()) {
+Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& extra) : owner_(getpid()) {
   // A number of our own: the server's lock file claims it against every other server on
   // this machine, and numbers others are likely to pick (the low ones) are left alone.
   const int first = 300 + static_cast<int>(getpid() % 600);
@@ -67,8 +67,13 @@ Xvfb::Xvfb(const std::string& screen) : owner_(getpid()) {
       dup2(null, STDERR_FILENO);
       const std::string display = ":" + number;
       // -noreset: the server must not start afresh whenever its last client leaves.
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      std::vector<std::string> args{"Xvfb", display, "-screen", "0", screen};
+      args.insert(args.end(), extra.begin(), extra.end());
+      for (const char* a : {"-nolisten", "tcp", "-noreset"}) args.emplace_back(a);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp("Xvfb", argv.data());
       _exit(127);
     }
     // Ours once its lock file names it and it listens; another server that won the

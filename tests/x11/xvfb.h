@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace x11test {
 
@@ -12,7 +13,9 @@ class Xvfb {
   // Starts the server with one screen of `screen` (width x height x depth) and waits
   // until it takes connections; aborts the test run if it cannot (a test without its
   // server would only report noise).
-  explicit Xvfb(const std::string& screen = "1024x768x24");
+  // `extra` goes on the server's command line after the screen.
+  explicit Xvfb(const std::string& screen = "1024x768x24",
+                const std::vector<std::string>& extra = {});
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
