@@ -444,6 +444,20 @@ TEST(XineramaTest, WithoutRandRTheWalkerWalksOnXineramasFirstScreen) {
   EXPECT_LE(r.left, 800);
 }
 
+// The monitors rearranged while the walker runs: it moves to the new primary monitor and
+// onto its bottom.
+TEST(MonitorChangeTest, WhenThePrimaryMonitorChangesTheWalkerGoesWithIt) {
+  DesktopSession session{"2560x1024x24"};
+  session.SetMonitors({kTallLeft, kShortRightTop});
+  session.StartSanpo();
+  ASSERT_EQ(WaitWalkerAt(session, 1024), 1024);
+  session.SetMonitors({kShortRightTop, kTallLeft});
+  EXPECT_EQ(WaitWalkerAt(session, 800, 5000), 800) << "on the new primary's bottom";
+  const PixelRect r = session.Eye().Rect(session.Clients("frmWalker").at(0));
+  EXPECT_GE(r.right, kShortRightTop.left) << "on the new primary monitor";
+  EXPECT_LE(r.left, kShortRightTop.right);
+}
+
 // The walker standing still with a balloon beside it, in a process of its own that runs
 // its event pump until it is ended.
 x11test::Child SpeakingIn(DesktopSession& s) {
