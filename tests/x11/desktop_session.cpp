@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,8 +47,8 @@ int Ignore(Display*, XErrorEvent*) { return 0; }
 DesktopSession::DesktopSession(const std::string& screen,
                                const std::vector<std::string>& serverArgs)
     : server_(screen, serverArgs) {
-  char folder[] = "/tmp/sanpo-desktop-XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::abort();
+  std::string folder = (std::filesystem::temp_directory_path() / "sanpo-desktop-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) std::abort();
   home_ = folder;
   std::filesystem::create_directories(home_ + "/config");
   std::filesystem::create_directories(home_ + "/cache");
@@ -67,6 +69,7 @@ DesktopSession::DesktopSession(const std::string& screen,
 DesktopSession::~DesktopSession() {
   eye_.reset();
   while (!children_.empty()) {
+    if (children_.back().get() == bus_) EndBusServices();
     End(*children_.back());
     children_.pop_back();
   }
@@ -83,9 +86,28 @@ std::string DesktopSession::WriteConfig(const std::string& relative, const std::
 
 void DesktopSession::StartBus() {
   const std::string address = "unix:path=" + home_ + "/runtime/bus";
-  Start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + address});
+  bus_ = &Start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=" + address});
   env_["DBUS_SESSION_BUS_ADDRESS"] = address;
   Within(5000, [&] { return std::filesystem::exists(home_ + "/runtime/bus"); });
+}
+
+void DesktopSession::EndBusServices() {
+  const std::string ask = "DBUS_SESSION_BUS_ADDRESS='" + env_["DBUS_SESSION_BUS_ADDRESS"] +
+                          "' dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+                          "org.freedesktop.DBus.GetConnectionUnixProcessID "
+                          "string:org.xfce.Xfconf 2>/dev/null";
+  std::FILE* answer = popen(ask.c_str(), "r");
+  if (answer == nullptr) return;
+  char line[256];
+  long pid = 0;
+  while (std::fgets(line, sizeof line, answer) != nullptr) {
+    if (const char* n = std::strstr(line, "uint32 ")) pid = std::atol(n + 7);
+  }
+  pclose(answer);
+  if (pid <= 0) return;
+  kill(static_cast<pid_t>(pid), SIGTERM);
+  // Not our child: gone once signal 0 finds nothing.
+  Within(3000, [&] { return kill(static_cast<pid_t>(pid), 0) != 0; });
 }
 
 Child& DesktopSession::Start(const std::string& program, const std::vector<std::string>& args) {

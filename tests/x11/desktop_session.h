@@ -60,7 +60,12 @@ class DesktopSession {
   static bool Within(int timeoutMs, const std::function<bool()>& check);
 
  private:
+  // Ends the services the session bus started for its programs (xfconfd), which would
+  // otherwise write their settings into the home after it is gone.
+  void EndBusServices();
+
   Xvfb server_;
+  Child* bus_ = nullptr;
   std::string home_;
   std::map<std::string, std::string> env_;
   std::vector<std::unique_ptr<Child>> children_;
