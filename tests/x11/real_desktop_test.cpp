@@ -105,6 +105,9 @@ x11test::Child VersionBoxIn(DesktopSession& s) {
 // close box and no minimize or maximize; Enter and the close box close it.
 struct VersionBoxCheck {
   DesktopSession& s;
+  // Where the frame's close box is in the window manager's default theme, from the
+  // frame's top-right corner.
+  int closeFromRight, closeFromTop;
 
   void CentredWithoutMinimizeOrMaximize(::Window client) {
     const PixelRect f = s.Eye().Rect(FrameOf(s, client));
@@ -122,7 +125,7 @@ struct VersionBoxCheck {
     EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_VERT"));
     EXPECT_FALSE(has("_NET_WM_ACTION_RESIZE"));
   }
-  // What a pager or the frame's close box asks the window manager for.
+  // What a pager asks the window manager for when its user closes a window.
   void CloseBox(::Window client) {
     ::Display* d = s.Eye().display();
     XEvent e{};
@@ -149,8 +152,17 @@ struct VersionBoxCheck {
       x11test::Child box = VersionBoxIn(s);
       const ::Window client = s.WaitClient("バージョン情報", 5000);
       ASSERT_NE(client, 0u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the frame is drawn
+      const PixelRect f = s.Eye().Rect(FrameOf(s, client));
+      s.Eye().Click(f.right - closeFromRight, f.top + closeFromTop, 1);
+      EXPECT_EQ(box.Wait(5000), 0) << "a click on the frame's close box unloaded it";
+    }
+    {
+      x11test::Child box = VersionBoxIn(s);
+      const ::Window client = s.WaitClient("バージョン情報", 5000);
+      ASSERT_NE(client, 0u);
       CloseBox(client);
-      EXPECT_EQ(box.Wait(5000), 0) << "the close box unloaded it";
+      EXPECT_EQ(box.Wait(5000), 0) << "a pager's close unloaded it";
     }
   }
 };
@@ -198,7 +210,7 @@ TEST_F(OpenboxTest, APanelStartedAfterSanpoAndRestartedTallerIsFollowed) {
 
 TEST_F(OpenboxTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   StartOpenbox();
-  VersionBoxCheck{session}.Run();
+  VersionBoxCheck{session, 11, 10}.Run();
 }
 
 class XfceTest : public ::testing::Test {
@@ -227,7 +239,7 @@ TEST_F(XfceTest, TheWalkerStandsOnXfcePanelsTopEdgeAlongTheBottom) {
 
 TEST_F(XfceTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   StartXfwm4();
-  VersionBoxCheck{session}.Run();
+  VersionBoxCheck{session, 15, 15}.Run();
 }
 
 // Two monitors side by side, the primary first in `monitors`; tint2 panels along the bottom
@@ -442,6 +454,20 @@ TEST(XineramaTest, WithoutRandRTheWalkerWalksOnXineramasFirstScreen) {
   EXPECT_EQ(WaitWalkerAt(session, 600), 600) << "the first screen's bottom";
   const PixelRect r = session.Eye().Rect(session.Clients("frmWalker").at(0));
   EXPECT_LE(r.left, 800);
+}
+
+// The version box of a desktop whose primary monitor is not the one at the origin: it is
+// centred on the primary.
+TEST(MonitorVersionBoxTest, TheVersionBoxIsCentredOnThePrimaryMonitor) {
+  DesktopSession session{"2560x1024x24"};
+  session.SetMonitors({kShortRightTop, kTallLeft});
+  session.StartWindowManager("openbox", {"--sm-disable"});
+  x11test::Child box = VersionBoxIn(session);
+  const ::Window client = session.WaitClient("バージョン情報", 5000);
+  ASSERT_NE(client, 0u);
+  const PixelRect f = session.Eye().Rect(FrameOf(session, client));
+  EXPECT_NEAR((f.left + f.right) / 2.0, (kShortRightTop.left + kShortRightTop.right) / 2.0, 1);
+  EXPECT_NEAR((f.top + f.bottom) / 2.0, (kShortRightTop.top + kShortRightTop.bottom) / 2.0, 1);
 }
 
 // The monitors rearranged while the walker runs: it moves to the new primary monitor and
