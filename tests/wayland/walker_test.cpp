@@ -56,6 +56,23 @@ TEST_P(WalkerTest, EachFrameIsTheRecordsOutlineInTheWalkersColourOnTheBar) {
   }
 }
 
+TEST_P(WalkerTest, TicksFasterThanTheCompositorGivesBuffersBackLeaveNoTrace) {
+  StartUp(Walker(GetParam().figureB, GetParam().walkingLeft, 0.5f));
+  const std::uint32_t colour = wl::Opaque(frmWalker->BackColor());
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Ticks back to back, each with its commit: the frames go into whichever buffer the
+    // compositor is not reading, each brought up to date first.
+    for (int tick = 0; tick < 7; ++tick) {
+      Tick();
+      Sys().WaitForInput(0);
+    }
+    const int index = mod_Sub::FigureBase + mod_Sub::FrameNo + (mod_Sub::Speed > 0 ? 0 : 40);
+    ExpectWalkerAlone(Shot(), PixelsOf(*frmWalker), RegionOf(mod_RGN_Proc::FrameRgn[index]), colour,
+                      BarTop() - 64, BarTop());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Figures, WalkerTest,
                          ::testing::Values(WalkerCase{false, false}, WalkerCase{true, true}),
                          [](const auto& info) {

@@ -21,9 +21,10 @@ void BufferPool::Free(Buffer* b) {
   b->pixels = nullptr;
 }
 
-void BufferPool::OnRelease(void* data, wl_buffer*) {
+void BufferPool::Released(void* data, wl_buffer*) {
   auto* b = static_cast<Buffer*>(data);
   b->busy = false;
+  if (b->pool->onRelease_) b->pool->onRelease_();
 }
 
 Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height) {
@@ -42,6 +43,7 @@ Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height) {
   if (buffers_.size() >= kMaxBuffers || width <= 0 || height <= 0) return nullptr;
 
   auto b = std::make_unique<Buffer>();
+  b->pool = this;
   b->width = width;
   b->height = height;
   b->bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -61,7 +63,7 @@ Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height) {
   b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
-  static const wl_buffer_listener listener = {&BufferPool::OnRelease};
+  static const wl_buffer_listener listener = {&BufferPool::Released};
   wl_buffer_add_listener(b->buffer, &listener, b.get());
   b->stale.push_back({0, 0, width, height});
   buffers_.push_back(std::move(b));

@@ -6,6 +6,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,10 @@
 
 namespace wl {
 
+class BufferPool;
+
 struct Buffer {
+  BufferPool* pool = nullptr;
   wl_buffer* buffer = nullptr;
   std::uint32_t* pixels = nullptr;  // premultiplied 0xAARRGGBB, row after row
   std::int32_t width = 0, height = 0;
@@ -36,14 +40,17 @@ class BufferPool {
   // A frame drew `damage` into `used`: the others are behind by that much.
   void Drawn(Buffer* used, const std::vector<tk::PixelRect>& damage);
   std::size_t Count() const { return buffers_.size(); }
+  // Called when the compositor gives a buffer back.
+  void OnRelease(std::function<void()> hook) { onRelease_ = std::move(hook); }
   std::size_t BytesHeld() const;
 
  private:
-  static void OnRelease(void* data, wl_buffer* buffer);
+  static void Released(void* data, wl_buffer* buffer);
   void Free(Buffer* b);
 
   wl_shm* shm_;
   std::vector<std::unique_ptr<Buffer>> buffers_;
+  std::function<void()> onRelease_;
 };
 
 }  // namespace wl

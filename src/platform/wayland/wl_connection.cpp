@@ -14,7 +14,12 @@ constexpr std::uint32_t kLayerShellMin = 3;
 
 void OnOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                       std::int32_t, const char*, const char*, std::int32_t) {}
-void OnOutputMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
+                  std::int32_t height, std::int32_t) {
+  if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+  static_cast<Globals*>(data)->outputWidth = width;
+  static_cast<Globals*>(data)->outputHeight = height;
+}
 void OnOutputDone(void*, wl_output*) {}
 void OnOutputScale(void* data, wl_output*, std::int32_t factor) {
   static_cast<Globals*>(data)->outputScale = factor;
@@ -34,8 +39,10 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     g->compositor = static_cast<wl_compositor*>(bind(wl_compositor_interface, 4));
   } else if (is(wl_shm_interface)) {
     g->shm = static_cast<wl_shm*>(bind(wl_shm_interface, 1));
-  } else if (is(wl_seat_interface) && g->seat == nullptr) {
-    g->seat = static_cast<wl_seat*>(bind(wl_seat_interface, 5));
+  } else if (is(wl_seat_interface) && g->seatName == 0) {
+    // Bound by the window system itself, which must hear the seat's first capabilities.
+    g->seatName = name;
+    g->seatVersion = std::min(version, 5u);
   } else if (is(wl_output_interface) && g->output == nullptr && version >= 2) {
     g->output = static_cast<wl_output*>(bind(wl_output_interface, 2));
     wl_output_add_listener(g->output, &kOutputListener, g);

@@ -66,7 +66,11 @@ const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyEnter,  OnKeyLeav
 
 }  // namespace
 
-void WaylandSystem::SetUpSeat() { wl_seat_add_listener(g_.seat, &kSeatListener, this); }
+void WaylandSystem::SetUpSeat() {
+  g_.seat = static_cast<wl_seat*>(
+      wl_registry_bind(g_.registry, g_.seatName, &wl_seat_interface, g_.seatVersion));
+  wl_seat_add_listener(g_.seat, &kSeatListener, this);
+}
 
 void WaylandSystem::OnSeatCapabilities(std::uint32_t caps) {
   const bool pointer = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;

@@ -36,6 +36,11 @@ const zwlr_layer_surface_v1_listener kMeasureListener = {OnMeasureConfigure, OnC
 
 void WaylandSystem::CreateStage() {
   stageBuffers_ = std::make_unique<BufferPool>(g_.shm);
+  // A frame that found every buffer in the compositor's hands goes out as soon as one
+  // comes back, not only at the next tick: the program may be blocked in a wait by then.
+  stageBuffers_->OnRelease([this] {
+    if (!flushingStage_ && !stageDamage_.empty()) FlushStage();
+  });
   stage_ = wl_compositor_create_surface(g_.compositor);
   // The output is the one the compositor chooses now, kept for the run.
   stageLayer_ = zwlr_layer_shell_v1_get_layer_surface(g_.layerShell, stage_, nullptr,
@@ -160,6 +165,7 @@ tk::WindowId WaylandSystem::StageWindowAt(std::int32_t x, std::int32_t y) const 
 
 void WaylandSystem::FlushStage() {
   if (!stageConfigured_ || !measureConfigured_) return;
+  flushingStage_ = true;
   const std::int32_t top = StageTop();
   const tk::PixelRect stage{0, 0, stageWidth_, stageHeight_};
   std::vector<const NativeWindow*> shown;
@@ -241,6 +247,7 @@ void WaylandSystem::FlushStage() {
   }
   // With every buffer still in the compositor's hands, the damage waits for the next frame.
   if (commit) wl_surface_commit(stage_);
+  flushingStage_ = false;
 }
 
 }  // namespace wl

@@ -36,7 +36,7 @@ WaylandSystem::WaylandSystem(Globals globals)
   wl_registry_set_user_data(g_.registry, &g_);
   xdg_wm_base_add_listener(g_.wmBase, &kWmBaseListener, this);
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (g_.seat != nullptr) SetUpSeat();
+  if (g_.seatName != 0) SetUpSeat();
   CreateStage();
   const std::uint64_t until = Milliseconds() + kConfigureWaitMs;
   while ((!stageConfigured_ || !measureConfigured_) && Milliseconds() < until) Pump(50);
@@ -75,7 +75,13 @@ NativeWindow* WaylandSystem::Find(tk::WindowId id) {
   return it == windows_.end() ? nullptr : &it->second;
 }
 
-tk::ScreenMetrics WaylandSystem::Screen() { return {stageWidth_, usableHeight_, 15, 15}; }
+tk::ScreenMetrics WaylandSystem::Screen() {
+  // The output's height where it told its mode; the usable area's, which starts at the
+  // toolkit's top, where it did not.
+  const std::int32_t scale = std::max(1, g_.outputScale);
+  const std::int32_t height = g_.outputHeight > 0 ? g_.outputHeight / scale : usableHeight_;
+  return {stageWidth_, height, 15, 15};
+}
 
 int WaylandSystem::SystemMetric(int index) {
   switch (index) {

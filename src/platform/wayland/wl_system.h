@@ -37,8 +37,10 @@ struct Globals {
   wl_compositor* compositor = nullptr;
   wl_shm* shm = nullptr;
   wl_seat* seat = nullptr;
+  std::uint32_t seatName = 0, seatVersion = 0;  // the registry's, until it is bound
   wl_output* output = nullptr;
   std::int32_t outputScale = 1;
+  std::int32_t outputWidth = 0, outputHeight = 0;  // its current mode, in its own pixels
   zwlr_layer_shell_v1* layerShell = nullptr;
   std::uint32_t layerShellVersion = 0;
   xdg_wm_base* wmBase = nullptr;
@@ -111,6 +113,10 @@ class WaylandSystem final : public tk::WindowSystem {
   std::int32_t UsableHeight() const { return usableHeight_; }
   Fonts& FontCache() { return *fonts_; }
   std::size_t StageBufferBytes() const { return stageBuffers_ ? stageBuffers_->BytesHeld() : 0; }
+  const NativeWindow* Inspect(tk::WindowId id) const {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+  }
 
   // Called by the listeners.
   void OnStageConfigure(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
@@ -184,6 +190,7 @@ class WaylandSystem final : public tk::WindowSystem {
   bool stageConfigured_ = false;
   std::vector<tk::PixelRect> stageDamage_;
   bool inputStale_ = true;
+  bool flushingStage_ = false;
   // The measure of the usable area.
   wl_surface* measure_ = nullptr;
   zwlr_layer_surface_v1* measureLayer_ = nullptr;
