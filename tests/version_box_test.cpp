@@ -106,9 +106,24 @@ void ClickOk(headless::HeadlessSystem& desktop) {
   tk::DoEvents();
 }
 
-TEST(VersionBoxTest, RightPressAndTheVersionCommandOpenTheBox) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop();
-  BringUpWalker();
+// Each test starts on a fresh desktop with the walker up; a test of several cases starts
+// each case afresh with Restart.
+class VersionBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Restart(); }
+  headless::HeadlessSystem& Restart(const headless::Config& config = {}) {
+    desktop_ = &harness::FreshDesktop(config);
+    BringUpWalker();
+    return *desktop_;
+  }
+  headless::HeadlessSystem& Desktop() { return *desktop_; }
+
+ private:
+  headless::HeadlessSystem* desktop_ = nullptr;
+};
+
+TEST_F(VersionBoxTest, RightPressAndTheVersionCommandOpenTheBox) {
+  headless::HeadlessSystem& desktop = Desktop();
   ASSERT_EQ(BoxWindow(desktop), nullptr) << "not loaded before it is asked for";
 
   ChooseVersion(desktop);
@@ -131,10 +146,9 @@ TEST(VersionBoxTest, RightPressAndTheVersionCommandOpenTheBox) {
 
 // The copyright label is 2775 twips wide; at every scale its text, in the form's font,
 // leaves a tenth of it free.
-TEST(VersionBoxTest, TheCopyrightLineFitsItsLabelWithRoomToSpareAtEveryScale) {
+TEST_F(VersionBoxTest, TheCopyrightLineFitsItsLabelWithRoomToSpareAtEveryScale) {
   for (float twipsPerPixel : {15.0f, 12.0f, 10.0f, 7.5f}) {
-    headless::HeadlessSystem& desktop = harness::FreshDesktop({1024, 768, twipsPerPixel});
-    BringUpWalker();
+    headless::HeadlessSystem& desktop = Restart({1024, 768, twipsPerPixel});
     ChooseVersion(desktop);
     const headless::Window* box = BoxWindow(desktop);
     ASSERT_NE(box, nullptr);
@@ -150,9 +164,8 @@ TEST(VersionBoxTest, TheCopyrightLineFitsItsLabelWithRoomToSpareAtEveryScale) {
   }
 }
 
-TEST(VersionBoxTest, BoxShowsNameVersionCopyrightAndTheDefaultButton) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop();
-  BringUpWalker();
+TEST_F(VersionBoxTest, BoxShowsNameVersionCopyrightAndTheDefaultButton) {
+  headless::HeadlessSystem& desktop = Desktop();
   ChooseVersion(desktop);
   const headless::Window* box = BoxWindow(desktop);
   ASSERT_NE(box, nullptr);
@@ -184,9 +197,8 @@ TEST(VersionBoxTest, BoxShowsNameVersionCopyrightAndTheDefaultButton) {
   EXPECT_EQ(box->scene.back, tk::kButtonFace);
 }
 
-TEST(VersionBoxTest, ImageShowsTheFigureIconOverTheBoxColour) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop();
-  BringUpWalker();
+TEST_F(VersionBoxTest, ImageShowsTheFigureIconOverTheBoxColour) {
+  headless::HeadlessSystem& desktop = Desktop();
   ChooseVersion(desktop);
   const headless::Window* box = BoxWindow(desktop);
   ASSERT_NE(box, nullptr);
@@ -202,7 +214,7 @@ TEST(VersionBoxTest, ImageShowsTheFigureIconOverTheBoxColour) {
   }
 }
 
-TEST(VersionBoxTest, BoxIsCentredWithItsClientAreaInPixelsOfTheScreen) {
+TEST_F(VersionBoxTest, BoxIsCentredWithItsClientAreaInPixelsOfTheScreen) {
   struct Case {
     float twipsPerPixel;
     std::int32_t width, height;
@@ -214,8 +226,7 @@ TEST(VersionBoxTest, BoxIsCentredWithItsClientAreaInPixelsOfTheScreen) {
     config.widthPx = c.width;
     config.heightPx = c.height;
     config.workAreaBottomPx = c.height - 40;
-    headless::HeadlessSystem& desktop = harness::FreshDesktop(config);
-    BringUpWalker();
+    headless::HeadlessSystem& desktop = Restart(config);
     ChooseVersion(desktop);
     const headless::Window* box = BoxWindow(desktop);
     ASSERT_NE(box, nullptr);
@@ -226,9 +237,8 @@ TEST(VersionBoxTest, BoxIsCentredWithItsClientAreaInPixelsOfTheScreen) {
   }
 }
 
-TEST(VersionBoxTest, VersionCommandWhileTheBoxIsOpenKeepsTheOneBox) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop();
-  BringUpWalker();
+TEST_F(VersionBoxTest, VersionCommandWhileTheBoxIsOpenKeepsTheOneBox) {
+  headless::HeadlessSystem& desktop = Desktop();
   ChooseVersion(desktop);
   ASSERT_NE(BoxWindow(desktop), nullptr);
   const tk::WindowId first = BoxWindow(desktop)->id;
@@ -243,7 +253,7 @@ TEST(VersionBoxTest, VersionCommandWhileTheBoxIsOpenKeepsTheOneBox) {
   EXPECT_TRUE(Dialogs(desktop)[0]->visible);
 }
 
-TEST(VersionBoxTest, OkEnterAndTheCloseBoxUnloadTheBox) {
+TEST_F(VersionBoxTest, OkEnterAndTheCloseBoxUnloadTheBox) {
   struct Case {
     std::string name;
     std::function<void(headless::HeadlessSystem&)> close;
@@ -263,8 +273,7 @@ TEST(VersionBoxTest, OkEnterAndTheCloseBoxUnloadTheBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    headless::HeadlessSystem& desktop = harness::FreshDesktop();
-    BringUpWalker();
+    headless::HeadlessSystem& desktop = Restart();
     ChooseVersion(desktop);
     ASSERT_NE(BoxWindow(desktop), nullptr);
     const tk::WindowId box = BoxWindow(desktop)->id;
@@ -281,9 +290,8 @@ TEST(VersionBoxTest, OkEnterAndTheCloseBoxUnloadTheBox) {
   }
 }
 
-TEST(VersionBoxTest, EscapeDoesNothing) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop();
-  BringUpWalker();
+TEST_F(VersionBoxTest, EscapeDoesNothing) {
+  headless::HeadlessSystem& desktop = Desktop();
   ChooseVersion(desktop);
   ASSERT_NE(BoxWindow(desktop), nullptr);
   const tk::WindowId box = BoxWindow(desktop)->id;
@@ -296,9 +304,8 @@ TEST(VersionBoxTest, EscapeDoesNothing) {
   EXPECT_TRUE(BoxWindow(desktop)->visible);
 }
 
-TEST(VersionBoxTest, AfterOkTheNextVersionCommandOpensAFreshCentredBox) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop();
-  BringUpWalker();
+TEST_F(VersionBoxTest, AfterOkTheNextVersionCommandOpensAFreshCentredBox) {
+  headless::HeadlessSystem& desktop = Desktop();
   ChooseVersion(desktop);
   ASSERT_NE(BoxWindow(desktop), nullptr);
   const tk::WindowId first = BoxWindow(desktop)->id;
@@ -316,11 +323,10 @@ TEST(VersionBoxTest, AfterOkTheNextVersionCommandOpensAFreshCentredBox) {
   EXPECT_EQ(Dialogs(desktop).size(), 1u);
 }
 
-TEST(VersionBoxTest, LeftAndMiddlePressesDoNothing) {
+TEST_F(VersionBoxTest, LeftAndMiddlePressesDoNothing) {
   for (int button : {1, 4}) {
     SCOPED_TRACE(button);
-    headless::HeadlessSystem& desktop = harness::FreshDesktop();
-    BringUpWalker();
+    headless::HeadlessSystem& desktop = Restart();
     const headless::Window before = *desktop.Find(frmWalker->Window());
     desktop.ScriptMenu(0);  // would open the box, if a menu came up
 
@@ -335,11 +341,10 @@ TEST(VersionBoxTest, LeftAndMiddlePressesDoNothing) {
   }
 }
 
-TEST(VersionBoxTest, RightPressOpensTheMenuWhateverKeysAreHeld) {
+TEST_F(VersionBoxTest, RightPressOpensTheMenuWhateverKeysAreHeld) {
   for (int shift : {1, 2, 4, 7}) {
     SCOPED_TRACE(shift);
-    headless::HeadlessSystem& desktop = harness::FreshDesktop();
-    BringUpWalker();
+    headless::HeadlessSystem& desktop = Restart();
     desktop.ScriptMenu(0);
 
     PressWalker(desktop, 2, shift);
@@ -352,9 +357,8 @@ TEST(VersionBoxTest, RightPressOpensTheMenuWhateverKeysAreHeld) {
 // The quit command ends the program from inside the main loop: no window stays behind,
 // and the status is 0. A later safety end carries another status, so that it cannot pass
 // for the quit.
-TEST(VersionBoxTest, QuitWithTheBoxOpenEndsTheProgramWithEveryWindowGone) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop();
-  BringUpWalker();
+TEST_F(VersionBoxTest, QuitWithTheBoxOpenEndsTheProgramWithEveryWindowGone) {
+  headless::HeadlessSystem& desktop = Desktop();
   ScriptNoTalk();
   const Point p = PointOnWalker(desktop);
   desktop.ScriptMenu(0);
@@ -382,9 +386,8 @@ TEST(VersionBoxTest, QuitWithTheBoxOpenEndsTheProgramWithEveryWindowGone) {
 }
 
 // A dismissed menu leaves everything as it was, and the loop walks on afterwards.
-TEST(VersionBoxTest, DismissingTheMenuChangesNothingAndTheWalkGoesOn) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop();
-  BringUpWalker();
+TEST_F(VersionBoxTest, DismissingTheMenuChangesNothingAndTheWalkGoesOn) {
+  headless::HeadlessSystem& desktop = Desktop();
   ScriptNoTalk();
   const Point p = PointOnWalker(desktop);
   desktop.ScriptMenu(-1);
@@ -414,13 +417,12 @@ TEST(VersionBoxTest, DismissingTheMenuChangesNothingAndTheWalkGoesOn) {
 // The rule's white lines lie on top of the dark one where they meet. On a screen of 24
 // twips per pixel the dark line's two pixels cover the white lines' row, so the order
 // shows; at 15 they lie apart.
-TEST(VersionBoxTest, WhiteLineLiesOnTopOfTheDarkOne) {
+TEST_F(VersionBoxTest, WhiteLineLiesOnTopOfTheDarkOne) {
   for (float twipsPerPixel : {15.0f, 24.0f}) {
     SCOPED_TRACE(twipsPerPixel);
     headless::Config config;
     config.twipsPerPixel = twipsPerPixel;
-    headless::HeadlessSystem& desktop = harness::FreshDesktop(config);
-    BringUpWalker();
+    headless::HeadlessSystem& desktop = Restart(config);
     ChooseVersion(desktop);
     ASSERT_NE(BoxWindow(desktop), nullptr);
     const tk::Raster client = desktop.RenderClient(BoxWindow(desktop)->id);

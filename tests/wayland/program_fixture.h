@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../program_state.h"
+#include "../record_rects.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -89,10 +90,7 @@ class ProgramTest : public ::testing::Test {
   template <class Record>
   static tk::Region RegionOf(const Record& r) {
     tk::Region out;
-    for (winapi::DWORD i = 0; i < r.rdh.nCount; ++i) {
-      out.rects.push_back(
-          {r.Buffer[i].left, r.Buffer[i].top, r.Buffer[i].right, r.Buffer[i].bottom});
-    }
+    out.rects = record_rects::RectsOf(r);
     return out;
   }
   int BarTop() const { return sway->Options().height - sway->Options().barHeight; }
