@@ -413,10 +413,10 @@ class InputStormTest : public ::testing::Test {
 };
 
 // What the balloon's first showing makes, once for the program's life: its three windows
-// with an image each, and the face its text is drawn in (a glyph set) with the picture
-// Xft draws the strip's text through.
-const std::map<std::string, long> kBalloonsOwn = {
-    {"GLYPHSET", 1}, {"PICTURE", 1}, {"PIXMAP", 3}, {"WINDOW", 3}};
+// with an image each, and the picture Xft draws the strip's text through. The face the
+// text is drawn in (a glyph set) is let go of at the next wait, so it is not held between
+// ticks.
+const std::map<std::string, long> kBalloonsOwn = {{"PICTURE", 1}, {"PIXMAP", 3}, {"WINDOW", 3}};
 
 // What the server should hold for the program at `r`, from what it held at `first`.
 std::map<std::string, long> Expected(const Watch::Resources& first, const Watch::Resources& r) {
