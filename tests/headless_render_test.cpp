@@ -82,4 +82,26 @@ TEST(HeadlessRenderTest, AWindowRegionIsReplacedNotCombined) {
   EXPECT_EQ(tk::testing::LiveRegions(), 1u) << "the replaced region was freed";
 }
 
+// An image shows its picture at its rectangle's top-left, clipped to the rectangle, as on
+// every window system: a picture larger than its control is cut, not spilled.
+TEST(HeadlessRenderTest, AnImageIsClippedToItsRectangle) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop();
+  const tk::WindowId id = desktop.CreateWindow({});
+  desktop.SetWindowRect(id, {0, 0, 8, 8});
+  auto picture = std::make_shared<tk::Raster>();
+  picture->width = picture->height = 6;
+  picture->pixels.assign(36, 0xFFFFFFFFu);
+  tk::Scene scene;
+  scene.back = 0x000000;
+  scene.images.push_back({{2, 3, 5, 5}, picture});
+  desktop.Paint(id, scene);
+  const tk::Raster client = desktop.RenderClient(id);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 2 && x < 5 && y >= 3 && y < 5;
+      EXPECT_EQ(client.At(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace

@@ -44,7 +44,7 @@ void DrawScene(tk::Canvas& c, const tk::Scene& s, std::int32_t ox, std::int32_t 
   for (const tk::SceneText& t : s.texts)
     Text(c, ox + t.x, oy + t.y, t.text, t.font, tpp, Opaque(t.color));
   for (const tk::SceneImage& i : s.images) {
-    if (i.picture) c.Picture(*i.picture, ox + i.rect.left, oy + i.rect.top, whole);
+    if (i.picture) c.Picture(*i.picture, ox + i.rect.left, oy + i.rect.top, at(i.rect));
   }
   for (const tk::SceneLabel& l : s.labels) {
     c.Fill(at(l.rect), Opaque(l.back));
