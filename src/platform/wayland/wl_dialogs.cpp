@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/message_box_look.h"
 #include "platform/wayland/wl_system.h"
 #include "platform/x11/x11_menu.h"
 
@@ -30,18 +31,6 @@ const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevel
                                                  nullptr};
 
 tk::FontSpec CaptionFont() { return {"MS UI Gothic", 9.0f, 700, 128}; }
-
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> out(1);
-  for (char ch : text) {
-    if (ch == '\n') {
-      out.emplace_back();
-    } else if (ch != '\r') {
-      out.back().push_back(ch);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -193,42 +182,17 @@ void WaylandSystem::DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t 
   e.shift = ToolkitShift();
   e.x = x - in.left;
   e.y = y - in.top;
-  if (button == 1 && w.scene) {
-    for (const tk::SceneButton& b : w.scene->buttons) {
-      if (b.rect.Contains(e.x, e.y)) {
-        e.type = tk::EventType::ButtonClick;
-        e.control = b.control;
-      }
-    }
-  }
+  if (w.scene) tk::PressOnSceneButton(e, *w.scene);
   Queue(e);
 }
 
 void WaylandSystem::MessageBox(std::string_view text) {
   const tk::FontSpec font = x11::MenuFont();
-  const std::vector<std::string> lines = Lines(text);
-  const auto lineHeight = static_cast<std::int32_t>(std::ceil(fonts_->Height(font)));
-  float widest = 0;
-  for (const std::string& l : lines) widest = std::max(widest, fonts_->Width(font, l));
-  constexpr std::int32_t kMargin = 16, kButtonW = 75, kButtonH = 23, kGap = 14;
-  const std::int32_t width =
-      std::max({160, kButtonW + 2 * kMargin, static_cast<std::int32_t>(widest) + 2 * kMargin});
-  const std::int32_t textBottom = kMargin + lineHeight * static_cast<std::int32_t>(lines.size());
-  const std::int32_t height = textBottom + kGap + kButtonH + kGap;
-
-  tk::Scene scene;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    scene.texts.push_back({kMargin, kMargin + lineHeight * static_cast<std::int32_t>(i), lines[i],
-                           font, tk::kButtonText});
-  }
-  tk::SceneButton ok;
-  ok.rect = {(width - kButtonW) / 2, textBottom + kGap, (width + kButtonW) / 2,
-             textBottom + kGap + kButtonH};
-  ok.caption = "OK";
-  ok.font = font;
-  ok.isDefault = true;
-  ok.focused = true;
-  scene.buttons.push_back(ok);
+  const tk::MessageBoxLook look = tk::LayOutMessageBox(
+      text, font, [&](std::string_view line) { return fonts_->Width(font, line); },
+      fonts_->Height(font));
+  const std::int32_t width = look.width, height = look.height;
+  const tk::Scene& scene = look.scene;
 
   tk::WindowSpec spec;
   spec.kind = tk::WindowKind::FixedDialog;  // the title stays empty: the box has none

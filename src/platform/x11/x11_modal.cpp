@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/message_box_look.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_system.h"
 
@@ -37,18 +38,6 @@ bool Grab(Display* d, ::Window w) {
     Nap(kGrabRetryNs);
   }
   return false;
-}
-
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> out(1);
-  for (char ch : text) {
-    if (ch == '\n') {
-      out.emplace_back();
-    } else if (ch != '\r') {
-      out.back().push_back(ch);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -162,29 +151,11 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
 
 void X11System::MessageBox(std::string_view text) {
   const tk::FontSpec font = MenuFont();
-  const std::vector<std::string> lines = Lines(text);
-  const auto lineHeight = static_cast<std::int32_t>(std::ceil(fonts_->Height(font)));
-  float widest = 0;
-  for (const std::string& l : lines) widest = std::max(widest, fonts_->Width(font, l));
-  constexpr std::int32_t kMargin = 16, kButtonW = 75, kButtonH = 23, kGap = 14;
-  const std::int32_t width =
-      std::max({160, kButtonW + 2 * kMargin, static_cast<std::int32_t>(widest) + 2 * kMargin});
-  const std::int32_t textBottom = kMargin + lineHeight * static_cast<std::int32_t>(lines.size());
-  const std::int32_t height = textBottom + kGap + kButtonH + kGap;
-
-  tk::Scene scene;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    scene.texts.push_back({kMargin, kMargin + lineHeight * static_cast<std::int32_t>(i), lines[i],
-                           font, tk::kButtonText});
-  }
-  tk::SceneButton ok;
-  ok.rect = {(width - kButtonW) / 2, textBottom + kGap, (width + kButtonW) / 2,
-             textBottom + kGap + kButtonH};
-  ok.caption = "OK";
-  ok.font = font;
-  ok.isDefault = true;
-  ok.focused = true;
-  scene.buttons.push_back(ok);
+  const tk::MessageBoxLook look = tk::LayOutMessageBox(
+      text, font, [&](std::string_view line) { return fonts_->Width(font, line); },
+      fonts_->Height(font));
+  const std::int32_t width = look.width, height = look.height;
+  const tk::Scene& scene = look.scene;
 
   tk::WindowSpec spec;
   spec.kind = tk::WindowKind::FixedDialog;  // the title stays empty: the box has none
@@ -204,7 +175,7 @@ void X11System::MessageBox(std::string_view text) {
   auto own = [&](const XEvent& e) {
     switch (e.type) {
       case ButtonPress:
-        return !(e.xbutton.button == Button1 && ok.rect.Contains(e.xbutton.x, e.xbutton.y));
+        return !(e.xbutton.button == Button1 && look.ok.Contains(e.xbutton.x, e.xbutton.y));
       case KeyPress: {
         XKeyEvent key = e.xkey;
         const KeySym sym = XLookupKeysym(&key, 0);
