@@ -71,6 +71,9 @@ class SwayDesktop final : public parity::Desktop {
     return seen;
   }
   void PressRight(std::int32_t x, std::int32_t y) override {
+    // The compositor has this tick's outline before the press comes: it serves each
+    // client's requests in its own order.
+    current_->Roundtrip();
     mouse_.Click(x, y, BTN_RIGHT);
     // The next pump must see it: wait until this client has read it.
     current_->WaitForInput(current_->Milliseconds() + 5000);

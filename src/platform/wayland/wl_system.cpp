@@ -214,7 +214,13 @@ void WaylandSystem::Sleep(std::uint32_t ms) {
 
 void WaylandSystem::WaitForInput(std::uint64_t deadline) {
   Flush();
+  Pump(0);  // sent even when the deadline has passed: the caller counts on it
   PumpUntil(deadline, [this] { return !queue_.empty(); });
+}
+
+void WaylandSystem::Roundtrip() {
+  Flush();
+  if (wl_display_roundtrip(g_.display) < 0) Lost();
 }
 
 void WaylandSystem::PumpUntil(std::uint64_t deadline, const std::function<bool()>& heard) {

@@ -113,6 +113,8 @@ class WaylandSystem final : public tk::WindowSystem {
   std::int32_t UsableHeight() const { return usableHeight_; }
   Fonts& FontCache() { return *fonts_; }
   std::size_t StageBufferBytes() const { return stageBuffers_ ? stageBuffers_->BytesHeld() : 0; }
+  // Sends what changed and waits until the compositor has carried it out.
+  void Roundtrip();
   const NativeWindow* Inspect(tk::WindowId id) const {
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : &it->second;
