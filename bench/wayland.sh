@@ -160,7 +160,22 @@ print("```")
 print(open(tick).read().rstrip())
 print("```")
 PY
+cat >>bench/wayland.md <<'NOTE'
+
+Where the difference comes from: on X11 the server cuts the walker's window to its
+outline and composes it; on Wayland the program draws the damaged part of the stage into
+a shared-memory buffer itself, outline and all, and sends a new input region with every
+frame, and the compositor then composes the whole stage surface with pixman, which is
+why its CPU is about twice the X server's. The larger resident set is FreeType's faces
+and glyphs (drawn by the program here, by Xft's server-side glyph sets on X11),
+xkbcommon's keymap, and the stage's buffers (the output's width by 64 pixels, 4 bytes a
+pixel, up to three of them).
+
+The one-tick benchmark runs the two one after the other, not side by side, so the
+machine's load shifts it between them; the paired table above is the comparison to go by.
+NOTE
 awk '/^## On Wayland beside X11/ { exit } { print }' docs/bench.md >docs/bench.md.new
+[ "$(tail -c 2 docs/bench.md.new)" = "" ] || echo >>docs/bench.md.new
 cat bench/wayland.md >>docs/bench.md.new
 mv docs/bench.md.new docs/bench.md
 cat bench/wayland.md
