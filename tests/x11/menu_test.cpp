@@ -123,6 +123,7 @@ TEST_F(MenuTest, ALeftClickOnAnEntryPicksIt) {
   EXPECT_EQ(Run({ClickEntry(2)}), 2);
   EXPECT_EQ(menu.left, 200) << "top-left at the pointer";
   EXPECT_EQ(menu.top, 150);
+  XSync(sys->Link().display, False);  // its end has reached the server, not only left us
   EXPECT_TRUE(eye.Shown("sanpo menu").empty()) << "the menu is gone after the pick";
   EXPECT_EQ(Run({ClickEntry(0)}), 0);
 }
@@ -211,6 +212,7 @@ TEST_F(MenuTest, AMenuThatCannotTakeThePointerClosesAtOnceAsIfDismissed) {
   const int picked = Run({Idle()});
   XUngrabPointer(eye.display(), CurrentTime);
   eye.Sync();
+  XSync(sys->Link().display, False);
   EXPECT_EQ(picked, -1);
   EXPECT_EQ(turns, 0) << "it never waited for a pick";
   EXPECT_TRUE(eye.Shown("sanpo menu").empty()) << "and its window is gone";
