@@ -512,7 +512,14 @@ TEST_F(InputStormTest, AMinuteOfPressesMenusAndBoxesLeavesItWalkingAnsweringAndN
   EXPECT_GE(std::min(dismissedByEscape, dismissedByClick), 20) << "menus, each way, many times";
   EXPECT_GE(*std::min_element(closed.begin(), closed.end()), 20) << "boxes, each way, many times";
   for (const Watch::Resources& r : held) {
-    EXPECT_EQ(r.byType, Expected(first, r)) << Describe(r);
+    // Faces are let go of between uses, so their glyph sets may be fewer than expected,
+    // never more; everything else is held exactly.
+    std::map<std::string, long> byType = r.byType, expected = Expected(first, r);
+    const long glyphSets = byType["GLYPHSET"], glyphSetsExpected = expected["GLYPHSET"];
+    byType.erase("GLYPHSET");
+    expected.erase("GLYPHSET");
+    EXPECT_EQ(byType, expected) << Describe(r);
+    EXPECT_LE(glyphSets, glyphSetsExpected) << Describe(r);
     // The server counts each image 1/n to each of the n holders it can name: the walker's
     // is held three times and named twice, so it counts two thirds of its size. The
     // balloon's count in full, and only they can change: the strip is as wide as its
