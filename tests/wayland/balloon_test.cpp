@@ -1,7 +1,7 @@
 // The balloon on sway: three windows side by side drawn as one shape, the caps' outlines
 // cut out of the desktop with no dark corners, the strip's lines closing the outline
-// between the caps, the text drawn on white; and the bar taller while the program runs:
-// the walker follows it up.
+// between the caps, the text drawn on white; and the desktop changing while the program
+// runs: a taller bar, or an output of another size, and the walker follows.
 #include "program_fixture.h"
 
 namespace {
@@ -116,6 +116,37 @@ TEST_F(ProgramTest, ABarMadeTallerWhileRunningTakesTheWalkerUpWithIt) {
     }
     EXPECT_EQ(lowest, barTop - 1) << "on the screen too";
   }
+}
+
+TEST_F(ProgramTest, AnOutputGivenAnotherSizeGivesTheWalkerItsNewLineAndTalkBand) {
+  StartUp(Walker(false, false, 0.1f));
+  Tick();
+  sway->Message("command", "output HEADLESS-1 resolution 640x480");
+  const int barTop = 480 - sway->Options().barHeight;
+  for (int i = 0; i < 100 && (Sys().UsableHeight() != barTop || Sys().Screen().widthPx != 640);
+       ++i) {
+    Tick(), Sys().Sleep(20);
+  }
+  ASSERT_EQ(Sys().Screen().widthPx, 640);
+  ASSERT_EQ(Sys().UsableHeight(), barTop);
+  Tick();
+  EXPECT_EQ(PixelsOf(*frmWalker).bottom, barTop) << "on the bar's new top edge";
+  const float atSigns = frmWalker->TextWidth("＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠");
+  EXPECT_EQ(mod_Sub::TalkLimit, tk::CLng(640.0 * 15 - double{atSigns}))
+      << "the band of the new width";
+  const tk::Raster shot = Shot();
+  EXPECT_EQ(shot.width, 640);
+  const tk::PixelRect at = PixelsOf(*frmWalker);
+  const tk::Region outline =
+      RegionOf(mod_RGN_Proc::FrameRgn[mod_Sub::FigureBase + mod_Sub::FrameNo]);
+  const std::uint32_t colour = wl::Opaque(frmWalker->BackColor());
+  int wrong = 0;
+  for (int y = at.top; y < at.bottom; ++y) {
+    for (int x = at.left; x < at.right; ++x) {
+      wrong += (shot.At(x, y) == colour) != outline.Contains(x - at.left, y - at.top);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "and drawn there";
 }
 
 }  // namespace
