@@ -1,5 +1,5 @@
-// One tick's work on a real X server: the event pump and one walk step with its shaping.
-// Needs a display (bench/peers.sh runs it on its Xvfb).
+// One tick's work on a real X server: the event pump and one walk step with its shaping,
+// sent without waiting for an answer. Needs a display (bench/run.sh runs it on an Xvfb).
 #include <benchmark/benchmark.h>
 
 #include "platform/app.h"

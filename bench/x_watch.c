@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   const double start = Now();
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!freopen("/dev/null", "w", stdout)) _exit(126); /* this program's output is the report */
     execvp(argv[4], argv + 4);
     _exit(127);
   }
