@@ -88,9 +88,12 @@ SANPO_HEADLESS_TRACER=$(winepath -w "$win32_root/$win32_out/simulated/tests/pari
 export SANPO_HEADLESS_TRACER
 (cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
 
-# Once more at 120 dots per inch: 12 twips a pixel, where windows and outlines part.
-win32_step wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d 120 /f
-(cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
+# Once more at 120, 144 and 192 dots per inch: scale 1, 2 and 2, where each logical pixel
+# is a block of the screen's and the outlines are the records enlarged.
+for dpi in 120 144 192; do
+  win32_step wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f
+  (cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
+done
 win32_step wine reg delete "$desktop_key" /v LogPixels /f
 
 echo "win32: all tests pass under Wine ($((SECONDS - started)) s)"

@@ -20,6 +20,18 @@ inline headless::HeadlessSystem& FreshDesktop(headless::Config config = {}) {
   return desktop;
 }
 
+// The default desktop at display scale k: every device size k times as large, so that it
+// holds the same logical desktop.
+inline headless::Config AtScale(int k) {
+  headless::Config c;
+  c.scale = k;
+  c.widthPx *= k;
+  c.heightPx *= k;
+  c.workAreaBottomPx *= k;
+  c.captionPx *= k;
+  return c;
+}
+
 using program_state::RunUntilEnd;
 
 // Ends the program when the desktop's clock reaches `at` milliseconds.

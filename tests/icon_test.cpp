@@ -91,6 +91,41 @@ TEST(FigureIconTest, FileIsADirectoryOfTwoFourBitImagesWithThePaletteAndMasks) {
 // left pixel of eight in a mask byte's high bit. The second row from the bottom shows it:
 // in the large image it is the feet's cyan outline, columns 12 to 24; in the small image
 // the feet, "......KKK.KKK...".
+// The file's icon carries, beside the two drawn sizes, the small one enlarged three times
+// and the large one eight times, pixel for pixel: crisp at 150 % and 200 %.
+TEST(FigureIconTest, TheResourceIconAddsTheDrawnSizesEnlargedByWholeFactors) {
+  static constexpr auto resource = figure_icon::BuildResourceIco();
+  const Bytes ico(resource.begin(), resource.end());
+  ASSERT_EQ(U16(ico, 4), 4u);
+  const std::uint32_t sides[] = {32, 16, 48, 0};  // 0 stands for 256
+  std::size_t expectedAt = 6 + 4 * 16;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(ico[entry], sides[i]) << i;
+    EXPECT_EQ(ico[entry + 1], sides[i]) << i;
+    EXPECT_EQ(U32(ico, entry + 12), expectedAt) << "the images follow each other";
+    expectedAt += U32(ico, entry + 8);
+  }
+  EXPECT_EQ(expectedAt, ico.size());
+  const Bytes own = FigureIco();
+  EXPECT_TRUE(std::equal(own.begin() + 38, own.end(), ico.begin() + 6 + 64))
+      << "the drawn sizes are the program's own images";
+  struct Case {
+    int side;
+    tk::Picture from;
+    int factor;
+  };
+  for (const Case& c :
+       {Case{48, figure_icon::Picture16(), 3}, Case{256, figure_icon::Picture32(), 8}}) {
+    const tk::Picture big = Decode(ico, c.side);
+    ASSERT_TRUE(big) << c.side;
+    ASSERT_EQ(big->width, c.side);
+    for (std::int32_t y = 0; y < c.side; ++y)
+      for (std::int32_t x = 0; x < c.side; ++x)
+        ASSERT_EQ(big->At(x, y), c.from->At(x / c.factor, y / c.factor)) << x << ", " << y;
+  }
+}
+
 TEST(FigureIconTest, RowsAreStoredBottomUpLeftPixelFirst) {
   const Bytes ico = FigureIco();
   const std::size_t largeColours = kLargeAt + 40 + 64;

@@ -28,7 +28,7 @@ TEST(ScreenChangeTest, TheWalkWrapsAtTheNewEdgesAndTalkLimitFollowsTheWidth) {
     FrmWalker& w = walker_fixture::Load({11, c.left, false, 0.5f, 15});
     const float atSigns = w.TextWidth(kAtSigns);
     ASSERT_EQ(mod_Sub::TalkLimit, tk::CLng(15360.0 - atSigns));
-    desktop.SetScreen(c.newWidthPx, 768, 15);
+    desktop.SetScreen(c.newWidthPx, 768);
     const float sw = tk::Screen.Width();
     int wraps = 0;
     float previous = w.Left();
@@ -55,7 +55,7 @@ TEST(ScreenChangeTest, AfterTheScreenShrinksTheWalkerStillSpeaksNextToTheEdgeItC
   for (const bool left : {false, true}) {
     headless::HeadlessSystem& desktop = harness::FreshDesktop();
     FrmWalker& w = walker_fixture::Load({8, left, false, 0.5f, 20});
-    desktop.SetScreen(300, 768, 15);
+    desktop.SetScreen(300, 768);
     const float sw = tk::Screen.Width();
     const float band = w.TextWidth(kAtSigns);
     ASSERT_GT(static_cast<float>(mod_Sub::TalkLimit), sw) << "the old limit leaves no band";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/display_scale.h"
 #include "walker/figure_icon.h"
 #include "walker/frmWalker.h"
 #include "walker/frm_Version.h"
@@ -82,10 +83,12 @@ std::vector<const headless::Window*> Dialogs(const headless::HeadlessSystem& des
 }
 
 // Whether the rectangle's middle is the screen's middle, to the pixel.
+// Centred to within one logical pixel, k device pixels.
 void ExpectCentred(const headless::HeadlessSystem& desktop, const tk::PixelRect& r) {
-  EXPECT_LE(std::abs(r.left + r.right - desktop.Settings().widthPx), 1)
+  const int k = desktop.Settings().scale;
+  EXPECT_LE(std::abs(r.left + r.right - desktop.Settings().widthPx), k)
       << r.left << " to " << r.right;
-  EXPECT_LE(std::abs(r.top + r.bottom - desktop.Settings().heightPx), 1)
+  EXPECT_LE(std::abs(r.top + r.bottom - desktop.Settings().heightPx), k)
       << r.top << " to " << r.bottom;
 }
 
@@ -147,8 +150,8 @@ TEST_F(VersionBoxTest, RightPressAndTheVersionCommandOpenTheBox) {
 // The copyright label is 2775 twips wide; at every scale its text, in the form's font,
 // leaves a tenth of it free.
 TEST_F(VersionBoxTest, TheCopyrightLineFitsItsLabelWithRoomToSpareAtEveryScale) {
-  for (float twipsPerPixel : {15.0f, 12.0f, 10.0f, 7.5f}) {
-    headless::HeadlessSystem& desktop = Restart({1024, 768, twipsPerPixel});
+  for (double dpi : {96.0, 120.0, 144.0, 192.0, 288.0}) {
+    headless::HeadlessSystem& desktop = Restart(harness::AtScale(tk::ScaleForDpi(dpi)));
     ChooseVersion(desktop);
     const headless::Window* box = BoxWindow(desktop);
     ASSERT_NE(box, nullptr);
@@ -159,7 +162,7 @@ TEST_F(VersionBoxTest, TheCopyrightLineFitsItsLabelWithRoomToSpareAtEveryScale) 
     ASSERT_NE(copyright, nullptr);
     const float text = desktop.TextWidthPx(copyright->font, copyright->text);
     EXPECT_LE(text, 0.9f * static_cast<float>(copyright->rect.right - copyright->rect.left))
-        << twipsPerPixel << " twips a pixel";
+        << dpi << " dots per inch";
     EXPECT_LE(frm_Version->TextWidth(Frm_Version::kCopyright), 0.9f * 2775);
   }
 }
@@ -216,13 +219,14 @@ TEST_F(VersionBoxTest, ImageShowsTheFigureIconOverTheBoxColour) {
 
 TEST_F(VersionBoxTest, BoxIsCentredWithItsClientAreaInPixelsOfTheScreen) {
   struct Case {
-    float twipsPerPixel;
+    double dpi;
     std::int32_t width, height;
   };
-  for (const Case& c : {Case{15, 1024, 768}, Case{12, 1280, 1024}, Case{12, 800, 600}}) {
-    SCOPED_TRACE(testing::Message() << c.twipsPerPixel << " twips per pixel, " << c.width);
+  for (const Case& c : {Case{96, 1024, 768}, Case{120, 1280, 1024}, Case{120, 800, 600},
+                        Case{192, 2048, 1536}, Case{288, 2400, 1800}}) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.width);
     headless::Config config;
-    config.twipsPerPixel = c.twipsPerPixel;
+    config.scale = tk::ScaleForDpi(c.dpi);
     config.widthPx = c.width;
     config.heightPx = c.height;
     config.workAreaBottomPx = c.height - 40;
@@ -231,9 +235,11 @@ TEST_F(VersionBoxTest, BoxIsCentredWithItsClientAreaInPixelsOfTheScreen) {
     const headless::Window* box = BoxWindow(desktop);
     ASSERT_NE(box, nullptr);
     ExpectCentred(desktop, box->outer);
+    // 15 twips per logical pixel, each logical pixel k device pixels.
     const tk::Raster client = desktop.RenderClient(box->id);
-    EXPECT_LT(std::abs(client.width - 3945 / c.twipsPerPixel), 1.0f) << client.width;
-    EXPECT_LT(std::abs(client.height - 1125 / c.twipsPerPixel), 1.0f) << client.height;
+    const auto k = static_cast<float>(config.scale);
+    EXPECT_LT(std::abs(static_cast<float>(client.width) - 3945 / 15.0f * k), k) << client.width;
+    EXPECT_LT(std::abs(static_cast<float>(client.height) - 1125 / 15.0f * k), k) << client.height;
   }
 }
 
@@ -414,23 +420,23 @@ TEST_F(VersionBoxTest, DismissingTheMenuChangesNothingAndTheWalkGoesOn) {
   EXPECT_GE(frmWalker->Left() - leftAtPress, 4 * 20);
 }
 
-// The rule's white lines lie on top of the dark one where they meet. On a screen of 24
-// twips per pixel the dark line's two pixels cover the white lines' row, so the order
-// shows; at 15 they lie apart.
-TEST_F(VersionBoxTest, WhiteLineLiesOnTopOfTheDarkOne) {
-  for (float twipsPerPixel : {15.0f, 24.0f}) {
-    SCOPED_TRACE(twipsPerPixel);
-    headless::Config config;
-    config.twipsPerPixel = twipsPerPixel;
-    headless::HeadlessSystem& desktop = Restart(config);
+// The rule's white lines lie just above the dark one, which is two pixels wide: at every
+// scale each of them is a band of whole logical rows, k device rows each.
+TEST_F(VersionBoxTest, TheRulesLinesAreWholeLogicalRowsAtEveryScale) {
+  for (int k : {1, 2, 3}) {
+    SCOPED_TRACE(k);
+    headless::HeadlessSystem& desktop = Restart(harness::AtScale(k));
     ChooseVersion(desktop);
     ASSERT_NE(BoxWindow(desktop), nullptr);
     const tk::Raster client = desktop.RenderClient(BoxWindow(desktop)->id);
-    const auto white = static_cast<std::int32_t>(std::floor(870 / twipsPerPixel));
-    const auto darkBottom = static_cast<std::int32_t>(std::floor(885 / twipsPerPixel)) + 1;
+    const std::int32_t white = 870 / 15, dark = 885 / 15;
     for (std::int32_t x = 0; x < client.width; ++x) {
-      ASSERT_EQ(client.At(x, white), 0xFFFFFFFFu) << x;
-      ASSERT_EQ(client.At(x, darkBottom), 0xFF000000u) << x;
+      for (std::int32_t row = 0; row < k; ++row) {
+        ASSERT_EQ(client.At(x, white * k + row), 0xFFFFFFFFu) << x << ", " << row;
+        ASSERT_EQ(client.At(x, dark * k + row), 0xFF000000u) << x << ", " << row;
+        ASSERT_EQ(client.At(x, (dark + 1) * k + row), 0xFF000000u) << x << ", " << row;
+      }
+      ASSERT_NE(client.At(x, (dark + 2) * k), 0xFF000000u) << x;
     }
   }
 }

@@ -43,9 +43,8 @@ TEST(WalkerSetupTest, EachFigureHasItsSizeAndStandsOnTheBaseline) {
     std::int32_t base;
   };
   for (const Case& c : {Case{false, 480, 0}, Case{true, 375, 20}}) {
-    for (float tpp : {15.0f, 12.0f}) {
-      headless::Config config;
-      config.twipsPerPixel = tpp;
+    for (int k : {1, 2, 3}) {
+      const headless::Config config = harness::AtScale(k);
       headless::HeadlessSystem& desktop = harness::FreshDesktop(config);
       Start s;
       s.figureB = c.figureB;
@@ -56,6 +55,7 @@ TEST(WalkerSetupTest, EachFigureHasItsSizeAndStandsOnTheBaseline) {
       EXPECT_EQ(w.Top() + w.Height(), static_cast<float>(mod_Sub::GetGroundY()));
       const auto outer = desktop.Find(w.Window())->outer;
       EXPECT_EQ(outer.bottom, config.workAreaBottomPx) << "feet on the line above the taskbar";
+      EXPECT_EQ(outer.bottom - outer.top, static_cast<std::int32_t>(c.size / 15) * k);
     }
   }
 }

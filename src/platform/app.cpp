@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/display_scale.h"
 #include "platform/form.h"
 #include "platform/testing.h"
 #include "platform/toolkit_state.h"
@@ -59,6 +60,14 @@ ToolkitState& State() {
   return *s;
 }
 
+int Scale() { return std::max(1, System().Screen().scale); }
+
+void ApplyScaleToAllForms() {
+  for (FormInstanceBase* i : AllFormInstances()) {
+    if (Form* f = i->Peek()) f->ApplyScale();
+  }
+}
+
 void FireDueTimers() {
   const std::uint64_t now = System().Milliseconds();
   const auto& timers = State().timers;
@@ -103,18 +112,34 @@ void ForgetWindowRegion(WindowId id) {
   st.windowRegion.erase(it);
 }
 
+bool SendWindowRegion(WindowId id, const Region* logical) {
+  if (logical == nullptr) return System().SetWindowRegion(id, nullptr);
+  const int k = Scale();
+  if (k == 1) return System().SetWindowRegion(id, logical);
+  const Region device = ToDevice(*logical, k);
+  return System().SetWindowRegion(id, &device);
+}
+
+void ResendWindowRegion(WindowId id) {
+  auto& st = State();
+  auto it = st.windowRegion.find(id);
+  if (it == st.windowRegion.end()) return;
+  auto region = st.regions.find(it->second);
+  if (region != st.regions.end()) SendWindowRegion(id, region->second.get());
+}
+
 }  // namespace detail
 
 float ScreenObject::Width() const {
   const ScreenMetrics m = System().Screen();
-  return static_cast<float>(m.widthPx) * m.twipsPerPixelX;
+  return static_cast<float>(ToLogical(m.widthPx, std::max(1, m.scale))) * kTwipsPerPixel;
 }
 float ScreenObject::Height() const {
   const ScreenMetrics m = System().Screen();
-  return static_cast<float>(m.heightPx) * m.twipsPerPixelY;
+  return static_cast<float>(ToLogical(m.heightPx, std::max(1, m.scale))) * kTwipsPerPixel;
 }
-float ScreenObject::TwipsPerPixelX() const { return System().Screen().twipsPerPixelX; }
-float ScreenObject::TwipsPerPixelY() const { return System().Screen().twipsPerPixelY; }
+float ScreenObject::TwipsPerPixelX() const { return kTwipsPerPixel; }
+float ScreenObject::TwipsPerPixelY() const { return kTwipsPerPixel; }
 
 void DoEvents() {
   detail::FreeGraveyard();
@@ -126,15 +151,21 @@ void DoEvents() {
       detail::State().workAreaChanged = true;
       continue;
     }
+    if (e.type == EventType::ScaleChanged) {
+      detail::ApplyScaleToAllForms();
+      continue;
+    }
     Form* form = FormOfWindow(e.window);
     if (form == nullptr) continue;  // its window went away before the event was served
     switch (e.type) {
-      case EventType::MouseDown:
+      case EventType::MouseDown: {
+        const int k = detail::Scale();
         form->Form_MouseDown(static_cast<std::int16_t>(e.button),
                              static_cast<std::int16_t>(e.shift),
-                             static_cast<float>(e.x) * Screen.TwipsPerPixelX(),
-                             static_cast<float>(e.y) * Screen.TwipsPerPixelY());
+                             static_cast<float>(ToLogical(e.x, k)) * kTwipsPerPixel,
+                             static_cast<float>(ToLogical(e.y, k)) * kTwipsPerPixel);
         break;
+      }
       case EventType::ButtonClick:
         form->ClickButton(e.control);
         break;
@@ -143,6 +174,8 @@ void DoEvents() {
         break;
       case EventType::KeyEscape:
         break;  // no form of this program has a cancel button
+      case EventType::ScaleChanged:
+        break;  // served above, for every form
       case EventType::CloseBox: {
         bool cancel = form->Design().BorderStyle == 0;
         form->Form_QueryUnload(cancel);

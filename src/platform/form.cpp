@@ -5,6 +5,7 @@
 
 #include "platform/app.h"
 #include "platform/controls.h"
+#include "platform/display_scale.h"
 #include "platform/toolkit_state.h"
 
 namespace tk {
@@ -22,7 +23,7 @@ Form::~Form() { DestroyWindowNow(); }
 
 FrameInsets Form::Insets() const {
   if (design_.BorderStyle == 0) return {};
-  return System().Insets(WindowKind::FixedDialog);
+  return ToLogical(System().Insets(WindowKind::FixedDialog), detail::Scale());
 }
 
 void Form::CreateWindowFromDesign() {
@@ -30,16 +31,15 @@ void Form::CreateWindowFromDesign() {
   spec.kind = design_.BorderStyle == 0 ? WindowKind::Borderless : WindowKind::FixedDialog;
   spec.showInTaskbar = design_.ShowInTaskbar;
   spec.caption = design_.Caption;
-  spec.icon = design_.Icon;
+  spec.icon = ToDevice(design_.Icon, detail::Scale());
   window_ = System().CreateWindow(spec);
   detail::State().windows[window_] = this;
   const FrameInsets in = Insets();
-  const ScreenMetrics s = System().Screen();
   if (design_.ClientWidth) {
-    width_ = *design_.ClientWidth + static_cast<float>(in.left + in.right) * s.twipsPerPixelX;
+    width_ = *design_.ClientWidth + static_cast<float>(in.left + in.right) * kTwipsPerPixel;
   }
   if (design_.ClientHeight) {
-    height_ = *design_.ClientHeight + static_cast<float>(in.top + in.bottom) * s.twipsPerPixelY;
+    height_ = *design_.ClientHeight + static_cast<float>(in.top + in.bottom) * kTwipsPerPixel;
   }
   if (design_.CenterScreen) {
     left_ = static_cast<float>((double{Screen.Width()} - width_) / 2);
@@ -63,8 +63,9 @@ void Form::DestroyWindowNow() {
 
 void Form::ApplyGeometry() {
   if (window_ == 0) return;
-  const ScreenMetrics s = System().Screen();
-  const PixelRect r = ToPixels({left_, top_, width_, height_}, s.twipsPerPixelX, s.twipsPerPixelY);
+  const PixelRect logical =
+      ToPixels({left_, top_, width_, height_}, kTwipsPerPixel, kTwipsPerPixel);
+  const PixelRect r = ToDevice(logical, detail::Scale());
   if (rectSent_ && r == shownRect_) return;
   shownRect_ = r;
   rectSent_ = true;
@@ -111,11 +112,13 @@ void Form::Picture(tk::Picture p) {
 }
 
 float Form::TextWidth(std::string_view text) const {
-  return System().TextWidthPx(design_.Font, text) * Screen.TwipsPerPixelX();
+  const int k = detail::Scale();
+  return ToLogical(System().TextWidthPx(ToDevice(design_.Font, k), text), k) * kTwipsPerPixel;
 }
 
 float Form::TextHeight(std::string_view) const {
-  return System().TextHeightPx(design_.Font) * Screen.TwipsPerPixelY();
+  const int k = detail::Scale();
+  return ToLogical(System().TextHeightPx(ToDevice(design_.Font, k)), k) * kTwipsPerPixel;
 }
 
 void Form::Cls() {
@@ -181,24 +184,27 @@ void Form::PaintIfDirty() {
   dirty_ = false;
   auto& d = detail::State().dirty;
   d.erase(std::remove(d.begin(), d.end(), this), d.end());
-  System().Paint(window_, BuildScene());
+  System().Paint(window_, ToDevice(BuildScene(), detail::Scale()));
 }
 
-std::int32_t Form::PixelX(double twips) const {
-  return TwipsToPixel(twips, Screen.TwipsPerPixelX());
+void Form::ApplyScale() {
+  if (window_ == 0) return;
+  rectSent_ = false;
+  ApplyGeometry();
+  detail::ResendWindowRegion(window_);
+  Invalidate();
 }
-std::int32_t Form::PixelY(double twips) const {
-  return TwipsToPixel(twips, Screen.TwipsPerPixelY());
-}
+
+std::int32_t Form::PixelX(double twips) const { return TwipsToPixel(twips, kTwipsPerPixel); }
+std::int32_t Form::PixelY(double twips) const { return TwipsToPixel(twips, kTwipsPerPixel); }
 
 Scene Form::BuildScene() const {
   Scene s;
   s.back = backColor_;
   s.picture = picture_;
   s.texts = printed_;
-  const ScreenMetrics m = System().Screen();
-  auto rect = [&m](const ControlRect& p) {
-    return ToPixels({p.Left, p.Top, p.Width, p.Height}, m.twipsPerPixelX, m.twipsPerPixelY);
+  auto rect = [](const ControlRect& p) {
+    return ToPixels({p.Left, p.Top, p.Width, p.Height}, kTwipsPerPixel, kTwipsPerPixel);
   };
   for (const Image* i : images_) s.images.push_back({rect(i->Design().Place), i->Design().Picture});
   for (const Label* l : labels_) {

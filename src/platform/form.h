@@ -98,7 +98,9 @@ class Form {
   void DestroyWindowNow();
   void Invalidate();
   void PaintIfDirty();
-  Scene BuildScene() const;
+  Scene BuildScene() const;  // in logical pixels
+  // Rectangle, outline and image sent again at the present display scale.
+  void ApplyScale();
   void Attach(Line* line) { lines_.push_back(line); }
   void Attach(Label* label) { labels_.push_back(label); }
   void Attach(Image* image) { images_.push_back(image); }
@@ -106,7 +108,7 @@ class Form {
   void Detach(const void* control);
   void ClickButton(int control);
   void PressDefaultButton();
-  // Client-area pixels of a twips position in this form.
+  // Client-area logical pixels of a twips position in this form.
   std::int32_t PixelX(double twips) const;
   std::int32_t PixelY(double twips) const;
 

@@ -39,12 +39,20 @@ struct ToolkitState {
 };
 
 ToolkitState& State();
+// The display scale k the window system reports, never below 1.
+int Scale();
+// Every window drawn again at the present scale: rectangles, outlines and images.
+void ApplyScaleToAllForms();
 void FireDueTimers();
 // When the next timer with a handler comes due; kNoDeadline while none runs.
 std::uint64_t NextTimerDue();
 void PaintDirtyForms();
 void FreeGraveyard();
 void ForgetWindowRegion(WindowId id);
+// Hands a window its outline, given in logical pixels, at the present scale.
+bool SendWindowRegion(WindowId id, const Region* logical);
+// The outline the window took last, once more (after the scale changed).
+void ResendWindowRegion(WindowId id);
 
 }  // namespace detail
 }  // namespace tk

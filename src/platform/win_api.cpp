@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/display_scale.h"
 #include "platform/region.h"
 #include "platform/toolkit_state.h"
 #include "platform/window_system.h"
@@ -56,7 +57,7 @@ int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
     if (it == st.regions.end()) return 0;
     region = it->second.get();
   }
-  if (!tk::System().SetWindowRegion(id, region)) return 0;
+  if (!tk::detail::SendWindowRegion(id, region)) return 0;
   // The window now owns the new region; its previous one is freed.
   auto old = st.windowRegion.find(id);
   if (old != st.windowRegion.end() && old->second != hRgn) st.regions.erase(old->second);
@@ -68,7 +69,10 @@ int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
   return 1;
 }
 
-int GetSystemMetrics(int nIndex) { return tk::System().SystemMetric(nIndex); }
+int GetSystemMetrics(int nIndex) {
+  return tk::LogicalSystemMetric(
+      nIndex, [](int index) { return tk::System().SystemMetric(index); }, tk::detail::Scale());
+}
 
 void Sleep(DWORD dwMilliseconds) {
   tk::detail::PaintDirtyForms();

@@ -28,14 +28,15 @@ struct WindowSpec {
   Picture icon;  // window icon, or empty
 };
 
+// Everything below is in device pixels; the toolkit turns it into the program's logical
+// pixels with the display scale (display_scale.h).
 struct ScreenMetrics {
   std::int32_t widthPx = 0;
   std::int32_t heightPx = 0;
-  float twipsPerPixelX = 15;
-  float twipsPerPixelY = 15;
+  int scale = 1;  // k: each logical pixel is a k x k block of device pixels
 };
 
-// Space a frame adds around a window's client area, in pixels.
+// Space a frame adds around a window's client area.
 struct FrameInsets {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -49,6 +50,7 @@ enum class EventType {
   // The area panels leave free changed (a panel came, went or changed, or the screen did);
   // for no window in particular.
   WorkAreaChanged,
+  ScaleChanged,  // the display scale changed: every window is drawn again at the new one
 };
 
 struct Event {
@@ -56,7 +58,7 @@ struct Event {
   WindowId window = 0;
   int button = 0;
   int shift = 0;
-  std::int32_t x = 0, y = 0;  // pixels in the client area
+  std::int32_t x = 0, y = 0;  // device pixels in the client area
   int control = 0;
 };
 
@@ -102,7 +104,8 @@ class WindowSystem {
   // The client area's content changed; draw it (now or on the next expose).
   virtual void Paint(WindowId id, const Scene& scene) = 0;
 
-  // Text in pixels of this screen.
+  // Text in device pixels, the font's points taken at 96 dots per inch (the toolkit has
+  // already multiplied them by the scale).
   virtual float TextWidthPx(const FontSpec& font, std::string_view utf8) = 0;
   virtual float TextHeightPx(const FontSpec& font) = 0;
 

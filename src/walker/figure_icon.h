@@ -97,14 +97,18 @@ constexpr int IndexOf(char letter) {
   return static_cast<int>(at);
 }
 
-template <std::size_t Side>
-constexpr void PutImage(Ico& ico, std::size_t entry, std::size_t imageAt,
-                        const std::array<std::string_view, Side>& rows) {
+// The image drawn in `rows`, each pixel shown as a `factor` x `factor` block: enlarged
+// nearest-neighbour, so that the art stays crisp when large.
+template <std::size_t Size, std::size_t Side>
+constexpr void PutImage(std::array<std::uint8_t, Size>& ico, std::size_t entry, std::size_t imageAt,
+                        const std::array<std::string_view, Side>& rows, std::size_t factor = 1) {
   for (const std::string_view row : rows) {
     if (row.size() != Side) throw "a pixel row of the wrong width";
   }
-  tk::ico::PutImage16(ico, entry, imageAt, Side, kPalette,
-                      [&rows](std::size_t x, std::size_t y) { return IndexOf(rows[y][x]); });
+  tk::ico::PutImage16(ico, entry, imageAt, Side * factor, kPalette,
+                      [&rows, factor](std::size_t x, std::size_t y) {
+                        return IndexOf(rows[y / factor][x / factor]);
+                      });
 }
 
 constexpr Ico BuildIco() {
@@ -117,6 +121,28 @@ constexpr Ico BuildIco() {
 }
 
 inline constexpr Ico kIco = BuildIco();
+
+// The icon of the program's file, for Explorer and captions at every scale: the drawn
+// sizes, then the small one three times enlarged (48 pixels, for 150 %) and the large one
+// eight times (256 pixels, for large icon views and 200 %). Made only by the build step
+// that writes the resource's file, since it is 43 KB of constants.
+inline constexpr std::size_t kResourceIcoSize =
+    tk::ico::kDirectoryBytes + 4 * tk::ico::kEntryBytes + tk::ico::Image16Bytes(32) +
+    tk::ico::Image16Bytes(16) + tk::ico::Image16Bytes(48) + tk::ico::Image16Bytes(256);
+
+constexpr std::array<std::uint8_t, kResourceIcoSize> BuildResourceIco() {
+  std::array<std::uint8_t, kResourceIcoSize> ico{};
+  std::size_t at = tk::ico::kDirectoryBytes + 4 * tk::ico::kEntryBytes;
+  tk::ico::PutDirectory(ico, 4);
+  PutImage(ico, 0, at, kLarge);
+  at += tk::ico::Image16Bytes(32);
+  PutImage(ico, 1, at, kSmall);
+  at += tk::ico::Image16Bytes(16);
+  PutImage(ico, 2, at, kSmall, 3);
+  at += tk::ico::Image16Bytes(48);
+  PutImage(ico, 3, at, kLarge, 8);
+  return ico;
+}
 
 // The two images decoded from kIco, once: every form that shows one shares it.
 tk::Picture Picture32();

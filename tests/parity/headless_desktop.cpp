@@ -6,7 +6,7 @@ std::unique_ptr<tk::WindowSystem> HeadlessDesktop::Open() {
   headless::Config config;
   config.widthPx = screen_.widthPx;
   config.heightPx = screen_.heightPx;
-  config.twipsPerPixel = screen_.twipsPerPixel;
+  config.scale = screen_.scale;
   config.workAreaBottomPx = screen_.baselinePx;
   config.captionPx = screen_.captionPx;
   auto system = std::make_unique<headless::HeadlessSystem>(config);

@@ -13,7 +13,7 @@ constexpr float kRows = 45;           // the phrase table's rows
 
 const std::vector<WalkerRun>& Runs() {
   // Both talk bands are 18 full-width characters of the walker's font wide, 2970 twips at
-  // any dots per inch; each speech lies well inside its band at 15 and at 12 twips a pixel.
+  // any scale; each speech lies well inside its band.
   static const std::vector<WalkerRun> runs = {
       {"A walking right", false, false, 0.0f, {{20, 0}, {150, 44}}, 700},
       {"B walking left", true, true, 0.97f, {{30, 38}, {160, 7}}, 0},
@@ -22,9 +22,13 @@ const std::vector<WalkerRun>& Runs() {
 }
 
 int TicksOf(const WalkerRun& run, const ScreenSetup& screen) {
-  const float screenTwips = static_cast<float>(screen.widthPx) * screen.twipsPerPixel;
+  const float screenTwips = static_cast<float>(screen.widthPx / screen.scale) * 15;
   const float figureTwips = run.figureB ? 375 : 480;
   return static_cast<int>((screenTwips + 2 * figureTwips) / kSpeed) + 40;
+}
+
+int MenuTickOf(const WalkerRun& run, const ScreenSetup& screen) {
+  return run.menuTick * (screen.widthPx / screen.scale) / 1024;
 }
 
 std::vector<float> DrawsOf(const WalkerRun& run, int ticks) {

@@ -11,11 +11,11 @@
 
 namespace parity {
 
-// The screen a trace runs on, in the terms the program reads it.
+// The screen a trace runs on, in device pixels, as the window system reports it.
 struct ScreenSetup {
   std::int32_t widthPx = 1024;
   std::int32_t heightPx = 768;
-  float twipsPerPixel = 15;       // 96 dots per inch
+  int scale = 1;                  // the display scale k: 1 at 96 dots per inch
   std::int32_t baselinePx = 728;  // SM_CYFULLSCREEN + SM_CYCAPTION: a 40-pixel taskbar
   std::int32_t captionPx = 18;    // SM_CYCAPTION, a part of the baseline only
 };
@@ -31,7 +31,7 @@ struct WalkerRun {
   bool walksLeft = false;
   float start = 0;  // Left as a fraction of the screen's width
   std::vector<Speech> speeches;
-  int menuTick = 0;  // the tick whose pump sees the right press; 0: none
+  int menuTick = 0;  // on the 1024-pixel screen, the tick whose pump sees the right press; 0: none
 };
 
 inline constexpr int kSpeed = 11;                                   // twips a tick, the fastest
@@ -41,6 +41,8 @@ const std::vector<WalkerRun>& Runs();
 
 // Ticks after start-up: enough to cross the screen, wrap and come wholly back on.
 int TicksOf(const WalkerRun& run, const ScreenSetup& screen);
+// The tick of the right press on this screen: as far across it as on the 1024-pixel one.
+int MenuTickOf(const WalkerRun& run, const ScreenSetup& screen);
 
 // Every draw the run makes, in order: the walker's set-up, then each tick's talk draw and
 // after a speaking one the phrase draw. Nothing is left to the generator.

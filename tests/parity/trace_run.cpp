@@ -34,6 +34,8 @@ const char* EventName(tk::EventType type) {
       return "close-box";
     case tk::EventType::WorkAreaChanged:
       return "work-area";
+    case tk::EventType::ScaleChanged:
+      return "scale-changed";
   }
   return "?";
 }
@@ -63,13 +65,15 @@ class RunTracer {
     };
     program_state::Fresh(std::move(traced));
 
-    const int ticks = TicksOf(run_, ScreenOf(tk::System()));
+    const ScreenSetup screen = ScreenOf(tk::System());
+    const int ticks = TicksOf(run_, screen);
+    const int menuTick = MenuTickOf(run_, screen);
     tk::testing::ScriptRandom(DrawsOf(run_, ticks));
     tk::testing::ScriptTimeOfDay(kTimeOfDay);
     StartUp();
     NoteTick();
     for (tick_ = 1; tick_ <= ticks; ++tick_) {
-      if (tick_ == run_.menuTick) Press();
+      if (tick_ == menuTick) Press();
       balloonNoted_ = false;
       tk::DoEvents();
       mod_Sub::WalkStep();
@@ -88,9 +92,10 @@ class RunTracer {
     const tk::ScreenMetrics screen = tk::System().Screen();
     std::ostringstream head;
     head << "run " << run_.name << ": screen " << screen.widthPx << 'x' << screen.heightPx << ", "
-         << screen.twipsPerPixelX << " twips a pixel, baseline "
+         << tk::Screen.TwipsPerPixelX() << " twips a pixel, baseline "
          << winapi::GetSystemMetrics(winapi::SM_CYFULLSCREEN) +
                 winapi::GetSystemMetrics(winapi::SM_CYCAPTION);
+    if (screen.scale != 1) head << ", scale " << screen.scale;
     out_.push_back(head.str());
     std::ostringstream start;
     start << "start: figure " << (mod_Sub::FigureBase == 0 ? 'A' : 'B') << ", speed "
@@ -205,8 +210,8 @@ class RunTracer {
 ScreenSetup ScreenOf(tk::WindowSystem& system) {
   const tk::ScreenMetrics m = system.Screen();
   const int caption = system.SystemMetric(winapi::SM_CYCAPTION);
-  return {m.widthPx, m.heightPx, m.twipsPerPixelX,
-          system.SystemMetric(winapi::SM_CYFULLSCREEN) + caption, caption};
+  return {m.widthPx, m.heightPx, m.scale, system.SystemMetric(winapi::SM_CYFULLSCREEN) + caption,
+          caption};
 }
 
 std::vector<std::string> Trace(Desktop& desktop) {

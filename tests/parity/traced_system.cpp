@@ -14,15 +14,13 @@ TracedSystem::TracedSystem(std::unique_ptr<tk::WindowSystem> real, int clockScal
     : real_(std::move(real)), clockScale_(clockScale), clockStart_(real_->Milliseconds()) {}
 
 float TracedSystem::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
-  const float em = headless::EmPixels(font, real_->Screen().twipsPerPixelX);
+  const float em = headless::EmPixels(font);
   float width = 0;
   for (char32_t c : headless::DecodeUtf8(utf8)) width += headless::IsWide(c) ? em : em / 2;
   return width;
 }
 
-float TracedSystem::TextHeightPx(const tk::FontSpec& font) {
-  return headless::EmPixels(font, real_->Screen().twipsPerPixelY);
-}
+float TracedSystem::TextHeightPx(const tk::FontSpec& font) { return headless::EmPixels(font); }
 
 std::uint64_t TracedSystem::Milliseconds() {
   const std::uint64_t now = real_->Milliseconds();

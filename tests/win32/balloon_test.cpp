@@ -48,10 +48,11 @@ TEST(Win32BalloonTest, TheThreeWindowsStandWhereTheLayoutPutsThemCutToTheirCaps)
     EXPECT_FALSE(frmWalker->timerEnabled);
     ExpectLayout(side, x, y, w, h);
 
+    const int k = real::Scale();
     EXPECT_EQ(real::WindowRegion(frmL->hWnd()),
-              real::RectsOf(mod_RGN_pop::CapRgn[side == 0 ? 0 : 2]));
+              real::RectsOf(mod_RGN_pop::CapRgn[side == 0 ? 0 : 2], k));
     EXPECT_EQ(real::WindowRegion(frmR->hWnd()),
-              real::RectsOf(mod_RGN_pop::CapRgn[side == 0 ? 1 : 3]));
+              real::RectsOf(mod_RGN_pop::CapRgn[side == 0 ? 1 : 3], k));
     EXPECT_FALSE(real::WindowRegion(frmC->hWnd()).has_value()) << "the strip is not cut";
     for (tk::Form* f : {static_cast<tk::Form*>(&*frmL), static_cast<tk::Form*>(&*frmC),
                         static_cast<tk::Form*>(&*frmR)}) {
@@ -60,23 +61,26 @@ TEST(Win32BalloonTest, TheThreeWindowsStandWhereTheLayoutPutsThemCutToTheirCaps)
       EXPECT_EQ(GetWindowLongW(f->hWnd(), GWL_STYLE) & WS_CAPTION, 0);
     }
 
-    if (tk::Screen.TwipsPerPixelY() == 15) {
+    {
+      // At every scale the strip covers the caps' rows 1 to 15 and meets them edge to edge.
       const tk::PixelRect cap = real::WindowRect(frmL->hWnd());
       const tk::PixelRect strip = real::WindowRect(frmC->hWnd());
-      EXPECT_EQ(strip.top, cap.top + 1);
-      EXPECT_EQ(strip.bottom, cap.top + 16);
+      EXPECT_EQ(strip.top, cap.top + k);
+      EXPECT_EQ(strip.bottom, cap.top + 16 * k);
       EXPECT_EQ(strip.left, cap.right) << "no gap on the left";
       EXPECT_EQ(strip.right, real::WindowRect(frmR->hWnd()).left) << "nor on the right";
       // The borders: black along the strip's row 0 and row 14 (the caps' rows 1 and 15).
       tk::DoEvents();
       const tk::Raster image = desktop.PersistentImage(frmC->Window());
-      ASSERT_EQ(image.height, 15);
+      ASSERT_EQ(image.height, 15 * k);
       for (std::int32_t px = 0; px < image.width; ++px) {
-        EXPECT_EQ(image.At(px, 0), 0xFF000000u) << px;
-        EXPECT_EQ(image.At(px, 14), 0xFF000000u) << px;
+        for (std::int32_t row = 0; row < k; ++row) {
+          EXPECT_EQ(image.At(px, row), 0xFF000000u) << px;
+          EXPECT_EQ(image.At(px, 14 * k + row), 0xFF000000u) << px;
+        }
       }
       int ink = 0;
-      for (std::int32_t py = 1; py < 14; ++py)
+      for (std::int32_t py = k; py < 14 * k; ++py)
         for (std::int32_t px = 0; px < image.width; ++px) ink += image.At(px, py) != 0xFFFFFFFFu;
       EXPECT_GT(ink, 0) << "the text is printed on the white strip";
     }

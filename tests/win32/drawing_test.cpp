@@ -63,26 +63,35 @@ TEST(Win32DrawingTest, BackgroundAndPictureAreDrawnUnscaledAtTheTopLeft) {
   GetClientRect(canvasForm->hWnd(), &client);
   ASSERT_EQ(image.width, client.right);
   ASSERT_EQ(image.height, client.bottom);
+  // The picture's pixels are k x k blocks.
+  const int k = real::Scale();
   EXPECT_EQ(image.At(0, 0), 0xFFFF0000u);
-  EXPECT_EQ(image.At(1, 0), kBack) << "a transparent pixel shows the background";
-  EXPECT_EQ(image.At(2, 1), 0xFF123456u);
-  EXPECT_EQ(image.At(3, 0), kBack);
+  EXPECT_EQ(image.At(k - 1, k - 1), 0xFFFF0000u);
+  EXPECT_EQ(image.At(k, 0), kBack) << "a transparent pixel shows the background";
+  EXPECT_EQ(image.At(2 * k, k), 0xFF123456u);
+  EXPECT_EQ(image.At(3 * k - 1, 2 * k - 1), 0xFF123456u);
+  EXPECT_EQ(image.At(3 * k, 0), kBack);
   EXPECT_EQ(image.At(image.width - 1, image.height - 1), kBack);
 }
 
 TEST(Win32DrawingTest, LinesHaveBothEndsAndAWideLineGrowsDownwards) {
-  if (tk::Screen.TwipsPerPixelX() != 15) GTEST_SKIP() << "pixel places assume 96 dpi";
   win32::Win32System& desktop = real::FreshDesktop();
   const tk::Raster image = Drawn(desktop, *canvasForm);
-  for (std::int32_t x = 10; x <= 50; ++x) EXPECT_EQ(image.At(x, 30), kBlack) << x;
-  EXPECT_EQ(image.At(9, 30), kBack);
-  EXPECT_EQ(image.At(51, 30), kBack);
-  EXPECT_EQ(image.At(30, 29), kBack);
-  EXPECT_EQ(image.At(30, 31), kBack);
-  EXPECT_EQ(image.At(30, 49), kBack);
-  EXPECT_EQ(image.At(30, 50), kBlack);
-  EXPECT_EQ(image.At(30, 51), kBlack);
-  EXPECT_EQ(image.At(30, 52), kBack);
+  // In logical pixels, each a k x k block: (x, y) is the block's top-left device pixel.
+  const int k = real::Scale();
+  auto at = [&](std::int32_t x, std::int32_t y) { return image.At(x * k, y * k); };
+  auto atEnd = [&](std::int32_t x, std::int32_t y) {
+    return image.At(x * k + k - 1, y * k + k - 1);
+  };
+  for (std::int32_t x = 10; x <= 50; ++x) EXPECT_EQ(atEnd(x, 30), kBlack) << x;
+  EXPECT_EQ(atEnd(9, 30), kBack);
+  EXPECT_EQ(at(51, 30), kBack);
+  EXPECT_EQ(atEnd(30, 29), kBack);
+  EXPECT_EQ(at(30, 31), kBack);
+  EXPECT_EQ(atEnd(30, 49), kBack);
+  EXPECT_EQ(at(30, 50), kBlack);
+  EXPECT_EQ(atEnd(30, 51), kBlack);
+  EXPECT_EQ(at(30, 52), kBack);
 }
 
 TEST(Win32DrawingTest, PrintedTextLiesWithinItsMeasuredBoxAndClsErasesIt) {
@@ -91,14 +100,16 @@ TEST(Win32DrawingTest, PrintedTextLiesWithinItsMeasuredBoxAndClsErasesIt) {
   const std::string text = "WWW";
   canvasForm->Print(text);
   const tk::Raster image = Drawn(desktop, *canvasForm);
-  const auto width =
-      static_cast<std::int32_t>(desktop.TextWidthPx(canvasForm->Design().Font, text));
-  const auto height = static_cast<std::int32_t>(desktop.TextHeightPx(canvasForm->Design().Font));
+  // Drawn and measured at k times the font's size.
+  const int k = real::Scale();
+  const tk::FontSpec font = tk::ToDevice(canvasForm->Design().Font, k);
+  const auto width = static_cast<std::int32_t>(desktop.TextWidthPx(font, text));
+  const auto height = static_cast<std::int32_t>(desktop.TextHeightPx(font));
   ASSERT_GT(width, 3);
   ASSERT_GT(height, 3);
   int inside = 0, outside = 0;
-  for (std::int32_t y = 0; y < height + 4 && y < 25; ++y) {
-    for (std::int32_t x = 3; x < image.width; ++x) {  // past the picture
+  for (std::int32_t y = 0; y < height + 4 && y < 25 * k; ++y) {
+    for (std::int32_t x = 3 * k; x < image.width; ++x) {  // past the picture
       if (image.At(x, y) == kBack) continue;
       (x < width && y < height ? inside : outside)++;
     }
@@ -108,7 +119,7 @@ TEST(Win32DrawingTest, PrintedTextLiesWithinItsMeasuredBoxAndClsErasesIt) {
 
   canvasForm->Cls();
   const tk::Raster cleared = Drawn(desktop, *canvasForm);
-  for (std::int32_t x = 3; x < width; ++x) EXPECT_EQ(cleared.At(x, height / 2), kBack) << x;
+  for (std::int32_t x = 3 * k; x < width; ++x) EXPECT_EQ(cleared.At(x, height / 2), kBack) << x;
 }
 
 TEST(Win32DrawingTest, LabelsAreOpaqueInTheFormsColourAndSystemColoursAreWindowsOwn) {
@@ -123,7 +134,7 @@ TEST(Win32DrawingTest, LabelsAreOpaqueInTheFormsColourAndSystemColoursAreWindows
   for (std::int32_t y = label.top; y < label.bottom; ++y)
     for (std::int32_t x = label.left; x < label.right; ++x) text += image.At(x, y) != faceArgb;
   EXPECT_GT(text, 0) << "the caption is drawn inside the label";
-  const std::int32_t lineY = tk::TwipsToPixel(870, tk::Screen.TwipsPerPixelY());
+  const std::int32_t lineY = tk::TwipsToPixel(870, 15) * real::Scale();
   EXPECT_EQ(image.At(image.width / 2, lineY), 0xFFFFFFFFu) << "the white line";
 }
 

@@ -27,16 +27,17 @@ TEST(Win32EventsTest, PressesArriveWithTheirButtonShiftStateAndTwipsPosition) {
       {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, 2, 2},
       {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT | MK_CONTROL, 1, 3},
   };
-  const float tpp = tk::Screen.TwipsPerPixelX();
+  // Device pixels inside the logical pixel (7, 9): the handler gets its twips.
+  const int k = real::Scale();
   for (const Case& c : cases) {
     plainForm->presses.clear();
-    PostMessageW(hwnd, c.message, c.keys, MAKELPARAM(7, 9));
+    PostMessageW(hwnd, c.message, c.keys, MAKELPARAM(7 * k + k / 2, 9 * k + k - 1));
     tk::DoEvents();
     ASSERT_EQ(plainForm->presses.size(), 1u) << c.message;
     EXPECT_EQ(plainForm->presses[0].button, c.button);
     EXPECT_EQ(plainForm->presses[0].shift, c.shift);
-    EXPECT_EQ(plainForm->presses[0].x, 7 * tpp);
-    EXPECT_EQ(plainForm->presses[0].y, 9 * tpp);
+    EXPECT_EQ(plainForm->presses[0].x, 7 * 15);
+    EXPECT_EQ(plainForm->presses[0].y, 9 * 15);
   }
 }
 

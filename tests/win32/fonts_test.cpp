@@ -60,8 +60,11 @@ TEST(Win32FontsTest, TheTalkBandOfTheWalkerIsEighteenEms) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  const float em = static_cast<float>(-win32::FontHeight(8.25f, dpi));
-  EXPECT_NEAR(twips / tk::Screen.TwipsPerPixelX(), 18 * em, 1);
+  // Measured at k times the size, at 96 dots per inch, and divided back by k.
+  const int k = tk::ScaleForDpi(dpi);
+  const float em = static_cast<float>(-win32::FontHeight(8.25f * static_cast<float>(k), 96)) /
+                   static_cast<float>(k);
+  EXPECT_NEAR(twips / 15, 18 * em, 1);
 }
 
 TEST(Win32FontsTest, AJapaneseDesignFaceDrawsItsOwnCharacters) {
@@ -73,13 +76,15 @@ TEST(Win32FontsTest, AJapaneseDesignFaceDrawsItsOwnCharacters) {
 }
 
 // The copyright line in the default font, held to its label's width at each scale; the
-// label is 2775 twips wide, the text must leave a tenth of it free.
+// label is 2775 twips wide, the text must leave a tenth of it free. At scale k the label is
+// k device pixels to each of its 185 and the text is drawn at k times its size.
 TEST(Win32FontsTest, TheCopyrightLineFitsItsLabelWithRoomToSpareAtEveryScale) {
   const std::wstring line = win32::Widen(Frm_Version::kCopyright);
-  for (int dpi : {96, 120, 144, 192}) {
-    Fonts fonts(dpi);
-    const double label = 2775.0 * dpi / 1440.0;
-    const int text = fonts.Width(tk::FontSpec{}, line);
+  for (int dpi : {96, 120, 144, 192, 288}) {
+    const int k = tk::ScaleForDpi(dpi);
+    Fonts fonts(96);
+    const double label = 2775.0 / 15 * k;
+    const int text = fonts.Width(tk::ToDevice(tk::FontSpec{}, k), line);
     EXPECT_GT(text, 0);
     EXPECT_LE(text, 0.9 * label) << dpi << " dpi: " << text << " px in " << label;
   }
@@ -92,9 +97,10 @@ TEST(Win32FontsTest, TheVersionBoxShowsTheWholeCopyrightLine) {
   tk::DoEvents();
   const tk::Raster image = desktop.PersistentImage(frm_Version->Window());
   // The label reaches a little past the client area's bottom edge.
-  const tk::PixelRect label{frm_Version->PixelX(780), frm_Version->PixelY(930),
-                            frm_Version->PixelX(780 + 2775),
-                            std::min(image.height, frm_Version->PixelY(930 + 225))};
+  const int k = real::Scale();
+  const tk::PixelRect label{frm_Version->PixelX(780) * k, frm_Version->PixelY(930) * k,
+                            frm_Version->PixelX(780 + 2775) * k,
+                            std::min(image.height, frm_Version->PixelY(930 + 225) * k)};
   // The label's rightmost tenth holds no text: only its background.
   const std::uint32_t back = image.At(label.right - 1, label.top);
   ASSERT_LE(label.right, image.width);

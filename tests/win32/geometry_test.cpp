@@ -14,17 +14,17 @@ namespace {
 using real::dialogForm;
 using real::plainForm;
 
-TEST(Win32GeometryTest, TheScreenIsWindowsOwnWithTwipsFromTheDotsPerInch) {
+TEST(Win32GeometryTest, TheScreenIsWindowsOwnWithItsScaleFromTheDotsPerInch) {
   win32::Win32System& desktop = real::FreshDesktop();
   HDC screen = GetDC(nullptr);
-  const float expectedX = 1440.0f / static_cast<float>(GetDeviceCaps(screen, LOGPIXELSX));
-  const float expectedY = 1440.0f / static_cast<float>(GetDeviceCaps(screen, LOGPIXELSY));
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   const tk::ScreenMetrics m = desktop.Screen();
   EXPECT_EQ(m.widthPx, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(m.heightPx, GetSystemMetrics(SM_CYSCREEN));
-  EXPECT_EQ(m.twipsPerPixelX, expectedX);
-  EXPECT_EQ(m.twipsPerPixelY, expectedY);
+  EXPECT_EQ(m.scale, tk::ScaleForDpi(dpi)) << dpi << " dpi";
+  EXPECT_EQ(tk::Screen.TwipsPerPixelX(), 15) << "the program's pixels are always 15 twips";
+  EXPECT_EQ(tk::Screen.Width(), static_cast<float>(m.widthPx / m.scale * 15));
   EXPECT_EQ(desktop.SystemMetric(SM_CYCAPTION), GetSystemMetrics(SM_CYCAPTION));
   RECT area{};
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
@@ -75,16 +75,17 @@ TEST(Win32GeometryTest, TheDialogsClientAreaIsItsDesignSizeInsideWindowsOwnFrame
   GetClientRect(hwnd, &client);
   EXPECT_EQ(client.right, outer.right - outer.left - in.left - in.right);
   EXPECT_EQ(client.bottom, outer.bottom - outer.top - in.top - in.bottom);
-  EXPECT_LE(std::abs(client.right - 3945 / tk::Screen.TwipsPerPixelX()), 1.0f);
-  EXPECT_LE(std::abs(client.bottom - 1125 / tk::Screen.TwipsPerPixelY()), 1.0f);
+  const auto k = static_cast<float>(real::Scale());
+  EXPECT_LE(std::abs(static_cast<float>(client.right) - 3945 / 15.0f * k), k);
+  EXPECT_LE(std::abs(static_cast<float>(client.bottom) - 1125 / 15.0f * k), k);
 }
 
 TEST(Win32GeometryTest, TheDialogIsCentredOnTheScreen) {
   real::FreshDesktop();
   const tk::PixelRect at = real::WindowRect(dialogForm->hWnd());
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_LE(std::abs((at.left + at.right) - width), 2);
-  EXPECT_LE(std::abs((at.top + at.bottom) - height), 2);
+  EXPECT_LE(std::abs((at.left + at.right) - width), 2 * real::Scale());
+  EXPECT_LE(std::abs((at.top + at.bottom) - height), 2 * real::Scale());
 }
 
 // Wine without a taskbar reports a full-screen client area as tall as the whole screen,
@@ -96,15 +97,14 @@ TEST(Win32GeometryTest, TheWalkerStandsOnTheWorkAreasBottomEdge) {
   RECT area{};
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
   const std::int32_t groundPx = area.bottom;
-  EXPECT_EQ(mod_Sub::GetGroundY(),
-            tk::CLng(static_cast<double>(groundPx) * double{tk::Screen.TwipsPerPixelY()}));
+  const int k = real::Scale();
+  EXPECT_EQ(mod_Sub::GetGroundY(), groundPx / k * 15);
   const tk::PixelRect at = real::WindowRect(hwnd);
   EXPECT_EQ(at, real::ExpectedPixels(frmWalker->Left(), frmWalker->Top(), frmWalker->Width(),
                                      frmWalker->Height()));
-  if (tk::Screen.TwipsPerPixelY() == 15) {
-    EXPECT_EQ(at.bottom, groundPx) << "the feet are on the baseline";
-    EXPECT_EQ(at.bottom - at.top, mod_Sub::FigureBase == 0 ? 32 : 25);
-  }
+  EXPECT_LE(at.bottom, groundPx) << "the feet are on the baseline";
+  EXPECT_GT(at.bottom, groundPx - k) << "to within one device pixel less than the scale";
+  EXPECT_EQ(at.bottom - at.top, (mod_Sub::FigureBase == 0 ? 32 : 25) * k);
 }
 
 TEST(Win32GeometryTest, TheWalkerIsABorderlessToolWindowShownWithoutTakingTheFocus) {

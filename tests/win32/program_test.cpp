@@ -97,7 +97,10 @@ TEST(Win32ProgramTest, SanpoWalksOnAShapedWindowAndEndsThroughItsQuitCommand) {
   ASSERT_TRUE(outline.has_value()) << "the walker is cut to a frame";
   EXPECT_GE(outline->size(), 14u);
   EXPECT_LE(outline->size(), 32u);
-  EXPECT_EQ(outline->front().top, 2) << "every frame starts at row 2";
+  HDC screen = GetDC(nullptr);
+  const int k = tk::ScaleForDpi(GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(outline->front().top, 2 * k) << "every frame starts at row 2, k device rows each";
 
   // It walks: within a few seconds its place and its outline change.
   const tk::PixelRect start = real::WindowRect(walker);

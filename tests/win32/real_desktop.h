@@ -14,6 +14,7 @@
 #include "../record_rects.h"
 #include "balloon/mod_RGN_pop.h"
 #include "platform/app.h"
+#include "platform/display_scale.h"
 #include "platform/numbers.h"
 #include "platform/region.h"
 #include "platform/testing.h"
@@ -71,9 +72,12 @@ inline tk::PixelRect WindowRect(HWND hwnd) {
   return {r.left, r.top, r.right, r.bottom};
 }
 
+// The display scale k the window system reports.
+inline int Scale() { return tk::System().Screen().scale; }
+
+// The device pixels of a twips rectangle: logical pixels at 15 twips, k device pixels each.
 inline tk::PixelRect ExpectedPixels(float left, float top, float width, float height) {
-  const float tpp = tk::Screen.TwipsPerPixelX();
-  return tk::ToPixels({left, top, width, height}, tpp, tk::Screen.TwipsPerPixelY());
+  return tk::ToDevice(tk::ToPixels({left, top, width, height}, 15, 15), Scale());
 }
 
 // What a message box showed, read by another thread while the box waited.

@@ -72,11 +72,11 @@ TEST(Win32ResourcesTest, TheManifestRunsAsInvokerOnWindowsSevenToEleven) {
   }
 }
 
-TEST(Win32ResourcesTest, TheFigureIconComesInItsTwoSizes) {
+TEST(Win32ResourcesTest, TheFigureIconComesInItsFourSizes) {
   const std::wstring exe = win32::Widen(SANPO_EXE);
   HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
-  for (int side : {32, 16}) {
+  for (int side : {32, 16, 48, 256}) {
     auto icon =
         static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, 0));
     ASSERT_NE(icon, nullptr) << side;

@@ -1,4 +1,5 @@
-// Shaping on real windows: Windows must hold exactly the record's rectangles afterwards.
+// Shaping on real windows: Windows must hold exactly the record's rectangles afterwards,
+// each edge multiplied by the display scale.
 #include <gtest/gtest.h>
 
 #include "real_desktop.h"
@@ -17,7 +18,8 @@ TEST(Win32ShapingTest, EveryFrameRecordComesBackFromWindowsRectangleForRectangle
     mod_RGN_Proc::SetWindowShape(index, *plainForm);
     const auto held = real::WindowRegion(hwnd);
     ASSERT_TRUE(held.has_value()) << "frame " << index;
-    EXPECT_EQ(*held, real::RectsOf(mod_RGN_Proc::FrameRgn[index])) << "frame " << index;
+    EXPECT_EQ(*held, real::RectsOf(mod_RGN_Proc::FrameRgn[index], real::Scale()))
+        << "frame " << index;
   }
 }
 
@@ -29,7 +31,7 @@ TEST(Win32ShapingTest, EveryCapRecordComesBackFromWindowsRectangleForRectangle) 
     mod_RGN_pop::SetCapShape(index, *plainForm);
     const auto held = real::WindowRegion(hwnd);
     ASSERT_TRUE(held.has_value()) << "cap " << index;
-    EXPECT_EQ(*held, real::RectsOf(mod_RGN_pop::CapRgn[index])) << "cap " << index;
+    EXPECT_EQ(*held, real::RectsOf(mod_RGN_pop::CapRgn[index], real::Scale())) << "cap " << index;
   }
 }
 
@@ -42,7 +44,7 @@ TEST(Win32ShapingTest, ANewShapeReplacesTheOldOneAndTheSameIndexGivesTheSameOutl
   const auto first = real::WindowRegion(hwnd);
   mod_RGN_Proc::SetWindowShape(0, *plainForm);
   EXPECT_EQ(real::WindowRegion(hwnd), first);
-  EXPECT_EQ(*first, real::RectsOf(mod_RGN_Proc::FrameRgn[0]));
+  EXPECT_EQ(*first, real::RectsOf(mod_RGN_Proc::FrameRgn[0], real::Scale()));
 }
 
 TEST(Win32ShapingTest, OnlyTheOutlineTakesPresses) {
@@ -54,9 +56,12 @@ TEST(Win32ShapingTest, OnlyTheOutlineTakesPresses) {
   real::PumpFor(50);
   const tk::PixelRect at = real::WindowRect(plainForm->hWnd());
   // Record 0: the head covers columns 12 to 19 of rows 4 and 5; the top two rows are empty.
-  EXPECT_EQ(WindowFromPoint({at.left + 15, at.top + 4}), plainForm->hWnd());
-  EXPECT_NE(WindowFromPoint({at.left + 15, at.top + 1}), plainForm->hWnd());
-  EXPECT_NE(WindowFromPoint({at.left + 2, at.top + 20}), plainForm->hWnd());
+  // Each logical pixel is k x k: the last device pixel of a block counts as much as the first.
+  const int k = real::Scale();
+  EXPECT_EQ(WindowFromPoint({at.left + 15 * k, at.top + 4 * k}), plainForm->hWnd());
+  EXPECT_EQ(WindowFromPoint({at.left + 19 * k + k - 1, at.top + 5 * k + k - 1}), plainForm->hWnd());
+  EXPECT_NE(WindowFromPoint({at.left + 15 * k, at.top + 2 * k - 1}), plainForm->hWnd());
+  EXPECT_NE(WindowFromPoint({at.left + 2 * k, at.top + 20 * k}), plainForm->hWnd());
 }
 
 }  // namespace

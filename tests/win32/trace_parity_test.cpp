@@ -153,8 +153,8 @@ parity::Lines HeadlessTrace(const std::string& tracer, const parity::ScreenSetup
   const std::string out = win32::Narrow(file);
   std::ostringstream command;
   command << '"' << tracer << "\" " << screen.widthPx << ' ' << screen.heightPx << ' '
-          << screen.twipsPerPixel << ' ' << screen.baselinePx << ' ' << screen.captionPx << " \""
-          << out << '"';
+          << screen.scale << ' ' << screen.baselinePx << ' ' << screen.captionPx << " \"" << out
+          << '"';
   std::wstring line = win32::Widen(command.str());
   STARTUPINFOW start{};
   start.cb = sizeof start;
@@ -192,7 +192,7 @@ TEST(Win32TraceParityTest, TheWalkOnRealWindowsIsTheWalkOnTheHeadlessDesktop) {
   ASSERT_FALSE(headless.empty()) << tracer << " wrote no trace";
   const std::string parted = parity::FirstDifference(headless, "headless", onWindows, "win32");
   if (!parted.empty()) {
-    const std::string dpi = std::to_string(static_cast<int>(1440 / screen.twipsPerPixel));
+    const std::string dpi = std::to_string(96 * screen.scale);
     const std::string mine = "trace-win32-" + dpi + ".txt", twin = "trace-headless-" + dpi + ".txt";
     parity::WriteLines(mine, onWindows);
     parity::WriteLines(twin, headless);

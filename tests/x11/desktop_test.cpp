@@ -269,31 +269,30 @@ TEST_F(WorkAreaTest, APanelThatChangesIsFollowedAndNewsOfOtherPropertiesIsNot) {
 
 struct DpiCase {
   const char* resources;  // RESOURCE_MANAGER, as the desktop's settings daemon writes it
-  float twipsPerPixel;
+  int scale;
 };
 
 class DpiTest : public WindowTest, public ::testing::WithParamInterface<DpiCase> {};
 
-TEST_P(DpiTest, TwipsPerPixelFollowTheDesktopsXftDpi) {
+TEST_P(DpiTest, TheDisplayScaleFollowsTheDesktopsXftDpi) {
   eye.SetRootResources(GetParam().resources);
   sys = std::make_unique<x11::X11System>(x11::OpenConnectionOrExit());  // reads it at start
   const tk::ScreenMetrics m = sys->Screen();
   EXPECT_EQ(m.widthPx, 1024);
   EXPECT_EQ(m.heightPx, 768);
-  EXPECT_FLOAT_EQ(m.twipsPerPixelX, GetParam().twipsPerPixel);
-  EXPECT_FLOAT_EQ(m.twipsPerPixelY, GetParam().twipsPerPixel);
+  EXPECT_EQ(m.scale, GetParam().scale);
   eye.DeleteRootProperty("RESOURCE_MANAGER");
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, DpiTest,
-                         ::testing::Values(DpiCase{"", 15}, DpiCase{"Xft.dpi:\t120\n", 12},
-                                           DpiCase{"Xft.antialias:\t1\nXft.dpi:\t144\n", 10},
-                                           DpiCase{"Xft.dpi:\tlarge\n", 15},
-                                           DpiCase{"Xft.dpi:\t0\n", 15}),
-                         [](const auto& info) {
-                           return "case" + std::to_string(info.index) + "_" +
-                                  x11test::NameOf(info.param.resources);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Resolutions, DpiTest,
+    ::testing::Values(DpiCase{"", 1}, DpiCase{"Xft.dpi:\t120\n", 1},
+                      DpiCase{"Xft.antialias:\t1\nXft.dpi:\t144\n", 2},
+                      DpiCase{"Xft.dpi:\t192\n", 2}, DpiCase{"Xft.dpi:\t288\n", 3},
+                      DpiCase{"Xft.dpi:\tlarge\n", 1}, DpiCase{"Xft.dpi:\t0\n", 1}),
+    [](const auto& info) {
+      return "case" + std::to_string(info.index) + "_" + x11test::NameOf(info.param.resources);
+    });
 
 struct FontCase {
   const char* designName;
@@ -325,7 +324,7 @@ TEST_F(WindowTest, TextMeasuresInTheFontThatDrawsIt) {
   EXPECT_EQ(sys->TextWidthPx(balloon, ""), 0);
   EXPECT_GT(sys->TextWidthPx(balloon, "\xff\xfe"), 0) << "broken UTF-8 still measures";
   const float h = sys->TextHeightPx(balloon);
-  EXPECT_GE(h, x11::FontPixels(8.25f, 96));  // 11 pixels at 96 dpi
+  EXPECT_GE(h, x11::FontPixels(8.25f, 96));  // 11 pixels
   EXPECT_LT(h, 2 * x11::FontPixels(8.25f, 96));
   EXPECT_GT(sys->TextWidthPx({"No Such Font Anywhere", 9, 700, 0}, "abc"), 0);
 }

@@ -1,7 +1,8 @@
 // Pictures of the program, cropped and enlarged.
 //   x11_snapshots <directory>
 //     on a private X server, for the docs: the walker, a balloon on either side, the
-//     pop-up menu and the version box;
+//     pop-up menu, the version box, and the walker with its balloon at 96 and 192 dots
+//     per inch side by side;
 //   x11_snapshots --watch <directory> <seconds>
 //     of a sanpo already running on $DISPLAY, every two seconds: the walker and its
 //     balloon when there is one, and the whole screen at the end.
@@ -110,6 +111,54 @@ void Balloon(x11test::Observer& eye, const std::string& name) {
   frmC->Timer1_Timer();
 }
 
+// The walker and its balloon as the screen shows them, one device pixel to a pixel, on a
+// desktop of `dpi` dots per inch.
+tk::Raster AtDpi(x11test::Observer& eye, int dpi) {
+  eye.SetRootResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
+  StartWalker(false, 0.05f);  // the window system reads the setting as it starts
+  const int k = Sys().Screen().scale;
+  tk::testing::ScriptRandom({0.0f});
+  const std::string text = mod_Talk::PickPhrase();
+  FrmWalker& w = *frmWalker;
+  mod_RGN_pop::ShowBalloon(text, w.Left() + w.Width(), w.Top() + 100, 0);
+  Flush();
+  const PixelRect all = Union(Union(eye.Rect(X(*frmL)), eye.Rect(X(*frmR))), eye.Rect(X(w)));
+  const tk::Raster shot =
+      eye.Capture({all.left - 6 * k, all.top - 6 * k, all.right + 6 * k, all.bottom + 3 * k});
+  frmC->Timer1_Timer();
+  tk::testing::Reset(nullptr);
+  eye.DeleteRootProperty("RESOURCE_MANAGER");
+  return shot;
+}
+
+// The same scene at 96 and at 192 dots per inch, side by side, bottoms aligned, each
+// device pixel shown as 2 x 2 so that the pixels can be seen.
+void SideBySide(x11test::Observer& eye, const std::string& name) {
+  const tk::Raster one = AtDpi(eye, 96), two = AtDpi(eye, 192);
+  constexpr int kGap = 24;
+  tk::Raster out;
+  out.width = one.width + kGap + two.width;
+  out.height = std::max(one.height, two.height);
+  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height),
+                    0xFFFFFFFFu);
+  auto put = [&](const tk::Raster& r, int left) {
+    const int top = out.height - r.height;
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x)
+        out.pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(out.width) +
+                   static_cast<std::size_t>(left + x)] = r.At(x, y);
+  };
+  put(one, 0);
+  put(two, one.width + kGap);
+  const std::string path = g_dir + "/" + name;
+  if (!headless::WritePng(headless::ScaleUp(out, 2), path)) {
+    std::fprintf(stderr, "x11_snapshots: cannot write %s\n", path.c_str());
+    ++g_failures;
+    return;
+  }
+  std::printf("%s\n", path.c_str());
+}
+
 int Watch(int seconds) {
   const char* display = std::getenv("DISPLAY");
   x11test::Observer eye(display != nullptr ? display : "");
@@ -181,5 +230,7 @@ int main(int argc, char** argv) {
   Save(eye, Around(eye.Rect(X(*frm_Version)), 4), 2, "x11-version.png");
 
   tk::testing::Reset(nullptr);
+
+  SideBySide(eye, "x11-96-and-192-dpi.png");
   return g_failures == 0 ? 0 : 1;
 }

@@ -115,17 +115,28 @@ class X11Desktop final : public parity::Desktop {
   int turns_ = 0;
 };
 
-class TraceParityTest : public ::testing::Test {
+struct ScaleCase {
+  const char* resources;  // RESOURCE_MANAGER: the desktop's dots per inch
+  int scale;
+};
+
+class TraceParityTest : public ::testing::TestWithParam<ScaleCase> {
  protected:
-  void SetUp() override { eye.SetRootCardinals("_NET_WORKAREA", {0, 0, 1024, 728}); }
+  void SetUp() override {
+    eye.SetRootCardinals("_NET_WORKAREA", {0, 0, 1024, 728});
+    eye.SetRootResources(GetParam().resources);
+  }
   void TearDown() override {
     tk::testing::Reset(nullptr);
     eye.DeleteRootProperty("_NET_WORKAREA");
+    eye.DeleteRootProperty("RESOURCE_MANAGER");
   }
   x11test::Observer eye{x11test::TestDisplay()};
 };
 
-TEST_F(TraceParityTest, TheWalkOnXIsTheWalkOnTheHeadlessDesktop) {
+// At 192 dots per inch the same walk runs in logical pixels of 2 x 2 device pixels: the
+// trace, in device pixels, is the headless desktop's at scale 2.
+TEST_P(TraceParityTest, TheWalkOnXIsTheWalkOnTheHeadlessDesktop) {
   const int errorsBefore = x11::UnexpectedErrors();
   parity::ScreenSetup screen;
   {
@@ -135,7 +146,7 @@ TEST_F(TraceParityTest, TheWalkOnXIsTheWalkOnTheHeadlessDesktop) {
   const parity::ScreenSetup scenario;
   ASSERT_EQ(screen.widthPx, scenario.widthPx);
   ASSERT_EQ(screen.heightPx, scenario.heightPx);
-  ASSERT_EQ(screen.twipsPerPixel, scenario.twipsPerPixel);
+  ASSERT_EQ(screen.scale, GetParam().scale);
   ASSERT_EQ(screen.baselinePx, scenario.baselinePx) << "the work area the test published";
 
   X11Desktop desktop(eye);
@@ -143,12 +154,20 @@ TEST_F(TraceParityTest, TheWalkOnXIsTheWalkOnTheHeadlessDesktop) {
   const parity::Lines headless = parity::HeadlessTrace(screen);
   const std::string parted = parity::FirstDifference(headless, "headless", onX, "x11");
   if (!parted.empty()) {
-    parity::WriteLines("trace-x11.txt", onX);
-    parity::WriteLines("trace-headless.txt", headless);
-    ADD_FAILURE() << parted << "(both traces are in trace-x11.txt and trace-headless.txt)";
+    const std::string scale = std::to_string(screen.scale);
+    parity::WriteLines("trace-x11-" + scale + ".txt", onX);
+    parity::WriteLines("trace-headless-" + scale + ".txt", headless);
+    ADD_FAILURE() << parted << "(both traces are in trace-x11-" << scale
+                  << ".txt and trace-headless-" << scale << ".txt)";
   }
   EXPECT_EQ(x11::UnexpectedErrors(), errorsBefore) << "the server refused a request";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, TraceParityTest,
+                         ::testing::Values(ScaleCase{"", 1}, ScaleCase{"Xft.dpi:\t192\n", 2}),
+                         [](const auto& info) {
+                           return "scale" + std::to_string(info.param.scale);
+                         });
 
 // The scenario itself, on the headless desktop: it must walk where it says, or the two
 // traces above would agree about too little.

@@ -1,5 +1,8 @@
 // Drawing the simulated desktop. Text is drawn as one box per character cell (the
 // desktop has metrics, not glyphs), so layouts and clipping can be seen and checked.
+// At a display scale k the desktop's own strokes (text boxes, frames, the caption) are
+// drawn in k x k blocks, as pixel art would be enlarged, so that a desktop at k shows
+// exactly what one at scale 1 shows, enlarged k times.
 #include <algorithm>
 #include <cmath>
 
@@ -19,22 +22,38 @@ std::uint32_t Opaque(tk::Color c) {
          tk::BlueOf(c);
 }
 
-// Each character a box in its cell: the desktop has text metrics, not glyphs.
+// One logical pixel at (x, y) from the device origin (ox, oy): a k x k block.
+void Block(tk::Canvas& c, std::int32_t ox, std::int32_t oy, std::int32_t x, std::int32_t y, int k,
+           std::uint32_t argb) {
+  c.Fill({ox + x * k, oy + y * k, ox + x * k + k, oy + y * k + k}, argb);
+}
+
+// A one-pixel frame just inside the logical rectangle `r`, in blocks.
+void Frame(tk::Canvas& c, std::int32_t ox, std::int32_t oy, const tk::PixelRect& r, int k,
+           std::uint32_t argb) {
+  for (std::int32_t x = r.left; x < r.right; ++x)
+    Block(c, ox, oy, x, r.top, k, argb), Block(c, ox, oy, x, r.bottom - 1, k, argb);
+  for (std::int32_t y = r.top; y < r.bottom; ++y)
+    Block(c, ox, oy, r.left, y, k, argb), Block(c, ox, oy, r.right - 1, y, k, argb);
+}
+
+// Each character a box in its cell: the desktop has text metrics, not glyphs. The boxes
+// are laid out in logical pixels from the text's (device) top-left corner.
 void Text(tk::Canvas& c, std::int32_t x, std::int32_t y, std::string_view text,
-          const tk::FontSpec& font, float tpp, std::uint32_t argb) {
-  const float em = EmPixels(font, tpp);
-  float pen = static_cast<float>(x);
+          const tk::FontSpec& font, int k, std::uint32_t argb) {
+  const float em = EmPixels(font) / static_cast<float>(k);
+  float pen = 0;
   for (char32_t ch : DecodeUtf8(text)) {
     const float w = IsWide(ch) ? em : em / 2;
     const auto l = static_cast<std::int32_t>(std::floor(pen));
     const auto r = static_cast<std::int32_t>(std::floor(pen + w));
-    if (ch != U' ') c.Frame({l + 1, y + 1, r - 1, y + static_cast<std::int32_t>(em) - 1}, argb);
+    if (ch != U' ') Frame(c, x, y, {l + 1, 1, r - 1, static_cast<std::int32_t>(em) - 1}, k, argb);
     pen += w;
   }
 }
 
 void DrawScene(tk::Canvas& c, const tk::Scene& s, std::int32_t ox, std::int32_t oy, std::int32_t w,
-               std::int32_t h, float tpp) {
+               std::int32_t h, int k) {
   auto at = [&](const tk::PixelRect& r) {
     return tk::PixelRect{r.left + ox, r.top + oy, r.right + ox, r.bottom + oy};
   };
@@ -42,13 +61,13 @@ void DrawScene(tk::Canvas& c, const tk::Scene& s, std::int32_t ox, std::int32_t 
   c.Fill({ox, oy, ox + w, oy + h}, Opaque(s.back));
   if (s.picture) c.Picture(*s.picture, ox, oy, whole);
   for (const tk::SceneText& t : s.texts)
-    Text(c, ox + t.x, oy + t.y, t.text, t.font, tpp, Opaque(t.color));
+    Text(c, ox + t.x, oy + t.y, t.text, t.font, k, Opaque(t.color));
   for (const tk::SceneImage& i : s.images) {
     if (i.picture) c.Picture(*i.picture, ox + i.rect.left, oy + i.rect.top, at(i.rect));
   }
   for (const tk::SceneLabel& l : s.labels) {
     c.Fill(at(l.rect), Opaque(l.back));
-    Text(c, ox + l.rect.left, oy + l.rect.top, l.text, l.font, tpp, Opaque(l.fore));
+    Text(c, ox + l.rect.left, oy + l.rect.top, l.text, l.font, k, Opaque(l.fore));
   }
   for (const tk::SceneLine& l : s.lines) {
     tk::SceneLine moved = l;
@@ -57,11 +76,12 @@ void DrawScene(tk::Canvas& c, const tk::Scene& s, std::int32_t ox, std::int32_t 
   }
   for (const tk::SceneButton& b : s.buttons) {
     c.Fill(at(b.rect), Opaque(tk::kButtonFace));
-    c.Frame(at(b.rect), 0xFF000000u);
+    // A button's rectangle is whole logical pixels; its frame is drawn in them.
+    const tk::PixelRect r{b.rect.left / k, b.rect.top / k, b.rect.right / k, b.rect.bottom / k};
+    Frame(c, ox, oy, r, k, 0xFF000000u);
     if (b.isDefault)
-      c.Frame(at({b.rect.left + 1, b.rect.top + 1, b.rect.right - 1, b.rect.bottom - 1}),
-              0xFF000000u);
-    Text(c, ox + b.rect.left + 4, oy + b.rect.top + 4, b.caption, b.font, tpp, 0xFF000000u);
+      Frame(c, ox, oy, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, k, 0xFF000000u);
+    Text(c, ox + b.rect.left + 4 * k, oy + b.rect.top + 4 * k, b.caption, b.font, k, 0xFF000000u);
   }
 }
 
@@ -92,7 +112,7 @@ tk::Raster HeadlessSystem::Render() const {
         const std::int32_t cx = lx - in.left, cy = ly - in.top;
         if (cx >= 0 && cy >= 0 && cx < client.width && cy < client.height) {
           px = client.At(cx, cy);
-        } else if (ly >= 3 && ly < in.top) {
+        } else if (ly >= 3 * config_.scale && ly < in.top) {
           px = kCaption;
         }
         img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
@@ -113,7 +133,7 @@ tk::Raster HeadlessSystem::RenderClient(tk::WindowId id) const {
   img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height),
                     0xFF000000u);
   tk::Canvas c(img);
-  DrawScene(c, w->scene, 0, 0, img.width, img.height, config_.twipsPerPixel);
+  DrawScene(c, w->scene, 0, 0, img.width, img.height, std::max(1, config_.scale));
   return img;
 }
 

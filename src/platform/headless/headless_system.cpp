@@ -3,22 +3,29 @@
 #include <algorithm>
 
 #include "platform/app.h"
+#include "platform/display_scale.h"
 #include "platform/win_api.h"
 
 namespace headless {
 
 HeadlessSystem::HeadlessSystem(Config config) : config_(config) {}
 
-void HeadlessSystem::SetScreen(std::int32_t widthPx, std::int32_t heightPx, float tpp) {
+void HeadlessSystem::SetScreen(std::int32_t widthPx, std::int32_t heightPx) {
   config_.widthPx = widthPx;
   config_.heightPx = heightPx;
-  config_.twipsPerPixel = tpp;
   workAreaChanged_ = true;
 }
 
 void HeadlessSystem::SetWorkAreaBottom(std::int32_t px) {
   config_.workAreaBottomPx = px;
   workAreaChanged_ = true;
+}
+
+void HeadlessSystem::SetScale(int scale) {
+  config_.scale = scale;
+  tk::Event e;
+  e.type = tk::EventType::ScaleChanged;
+  scheduled_.push_back({now_, e, false});
 }
 
 void HeadlessSystem::ScheduleMouseDown(std::uint64_t at, std::int32_t x, std::int32_t y, int button,
@@ -65,7 +72,7 @@ tk::WindowId HeadlessSystem::WindowAt(std::int32_t x, std::int32_t y) const {
 }
 
 tk::ScreenMetrics HeadlessSystem::Screen() {
-  return {config_.widthPx, config_.heightPx, config_.twipsPerPixel, config_.twipsPerPixel};
+  return {config_.widthPx, config_.heightPx, config_.scale};
 }
 
 int HeadlessSystem::SystemMetric(int index) {
@@ -97,7 +104,8 @@ tk::FrameInsets HeadlessSystem::Insets(tk::WindowKind kind) { return FrameOf(kin
 
 tk::FrameInsets HeadlessSystem::FrameOf(tk::WindowKind kind) const {
   if (kind == tk::WindowKind::Borderless) return {};
-  return {3, 3 + config_.captionPx, 3, 3};  // a fixed dialog frame with its caption bar
+  const std::int32_t border = 3 * config_.scale;
+  return {border, border + config_.captionPx, border, border};  // with its caption bar
 }
 
 void HeadlessSystem::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
@@ -138,8 +146,8 @@ bool IsWide(char32_t c) {
          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-float EmPixels(const tk::FontSpec& font, float twipsPerPixel) {
-  return font.sizePt * 20.0f / twipsPerPixel;  // 20 twips to a point
+float EmPixels(const tk::FontSpec& font) {
+  return font.sizePt * 20.0f / tk::kTwipsPerPixel;  // 20 twips to a point
 }
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -161,15 +169,13 @@ std::u32string DecodeUtf8(std::string_view s) {
 }
 
 float HeadlessSystem::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
-  const float em = EmPixels(font, config_.twipsPerPixel);
+  const float em = EmPixels(font);
   float w = 0;
   for (char32_t c : DecodeUtf8(utf8)) w += IsWide(c) ? em : em / 2;
   return w;
 }
 
-float HeadlessSystem::TextHeightPx(const tk::FontSpec& font) {
-  return EmPixels(font, config_.twipsPerPixel);
-}
+float HeadlessSystem::TextHeightPx(const tk::FontSpec& font) { return EmPixels(font); }
 
 void HeadlessSystem::Advance(std::uint64_t ms) {
   now_ += ms;

@@ -26,10 +26,12 @@ struct Window {
   int regionChanges = 0;
 };
 
+// Sizes are device pixels; `scale` is the display scale k. The desktop's own drawing (the
+// dialog frame, text boxes, buttons) is k times as large, as a real desktop's would be.
 struct Config {
   std::int32_t widthPx = 1024;
   std::int32_t heightPx = 768;
-  float twipsPerPixel = 15;
+  int scale = 1;
   std::int32_t workAreaBottomPx = 728;  // a 40-pixel taskbar along the bottom
   std::int32_t captionPx = 18;          // SM_CYCAPTION
   std::int32_t secondsOfDay = 12 * 3600;
@@ -47,8 +49,10 @@ class HeadlessSystem final : public tk::WindowSystem {
 
   // Test API: the desktop. Each change is announced at the next poll of events, as a real
   // desktop announces a panel or a screen that changed.
-  void SetScreen(std::int32_t widthPx, std::int32_t heightPx, float twipsPerPixel);
+  void SetScreen(std::int32_t widthPx, std::int32_t heightPx);
   void SetWorkAreaBottom(std::int32_t px);
+  // A new display scale, told to the program as a window system tells it.
+  void SetScale(int scale);
   const Config& Settings() const { return config_; }
   // Test API: input, at virtual times (milliseconds on this desktop's clock).
   void ScheduleMouseDown(std::uint64_t at, std::int32_t screenX, std::int32_t screenY, int button,
@@ -133,10 +137,10 @@ class HeadlessSystem final : public tk::WindowSystem {
 };
 
 // The fixed text metrics of this desktop: a character of the East Asian wide ranges is
-// one em wide, any other half an em; an em is the font's size in pixels, and a line is
-// one em high.
+// one em wide, any other half an em; an em is the font's size in pixels at 96 dots per
+// inch, and a line is one em high.
 bool IsWide(char32_t c);
-float EmPixels(const tk::FontSpec& font, float twipsPerPixel);
+float EmPixels(const tk::FontSpec& font);
 std::u32string DecodeUtf8(std::string_view utf8);
 
 }  // namespace headless

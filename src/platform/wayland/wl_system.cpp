@@ -80,7 +80,8 @@ tk::ScreenMetrics WaylandSystem::Screen() {
   // toolkit's top, where it did not.
   const std::int32_t scale = std::max(1, g_.outputScale);
   const std::int32_t height = g_.outputHeight > 0 ? g_.outputHeight / scale : usableHeight_;
-  return {stageWidth_, height, 15, 15};
+  // Wayland's compositor scales the program's buffers itself: logical pixels here.
+  return {stageWidth_, height, 1};
 }
 
 int WaylandSystem::SystemMetric(int index) {

@@ -1,5 +1,6 @@
-// Writes the figure icon's .ico file for the resource compiler: the bytes exist only as a
-// compile-time constant, so the build runs this to get them into a file.
+// Writes the figure icon's .ico file for the resource compiler, with all four of its
+// sizes: the bytes exist only as a compile-time constant, so the build runs this to get
+// them into a file.
 //
 //   figure_icon_file OUT.ico
 #include <cstdio>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: figure_icon_file OUT.ico\n", stderr);
     return 2;
   }
-  const auto& ico = figure_icon::kIco;
+  static constexpr auto ico = figure_icon::BuildResourceIco();
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
   out.close();

@@ -55,7 +55,7 @@ class FontCache {
   std::map<Key, Faces> fonts_;
 };
 
-// The character height GDI is asked for: the point size at this screen's scale, negative
+// The character height GDI is asked for: the point size at `dpiY`, negative
 // so that it measures the glyphs without their internal leading.
 int FontHeight(float sizePt, int dpiY);
 

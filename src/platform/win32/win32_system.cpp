@@ -4,8 +4,11 @@
 #include <utility>
 
 #include "platform/app.h"
+#include "platform/display_scale.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/made.h"
+#include "platform/win32/outlines.h"
 #include "platform/win32/utf16.h"
 #include "platform/win_api.h"
 
@@ -53,14 +56,15 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return system->Handle(hwnd, message, wParam, lParam);
 }
 
-// The screen's scale, read once the process has said it draws at the screen's own pixels
-// (before that, a scaled desktop reports 96 and stretches every window).
-int AwareScreenDpi(int which) {
-  SetProcessDPIAware();
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, which);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
+// Fonts are asked for at their points at 96 dots per inch: the toolkit has already
+// multiplied the points by the display scale.
+constexpr int kPointsDpi = 96;
+
+// The screen's dots per inch, read once the process has said it draws at the screen's own
+// pixels (before that, a scaled desktop reports 96 and stretches every window).
+int AwareScreenDpi() {
+  BecomeDpiAware();
+  return SystemDpi();
 }
 
 int ShiftState(WPARAM keys) {
@@ -76,9 +80,9 @@ int ShiftState(WPARAM keys) {
 Win32System::Win32System(Options options)
     : options_(options),
       instance_(GetModuleHandleW(nullptr)),
-      dpiX_(AwareScreenDpi(LOGPIXELSX)),
-      dpiY_(AwareScreenDpi(LOGPIXELSY)),
-      fonts_(dpiY_),
+      dpi_(AwareScreenDpi()),
+      scale_(tk::ScaleForDpi(dpi_)),
+      fonts_(kPointsDpi),
       measure_(Made(CreateCompatibleDC(nullptr))),
       sleep_(options.timerCalls) {
   WNDCLASSEXW wc{};
@@ -134,12 +138,11 @@ tk::ScreenMetrics Win32System::Screen() {
   tk::ScreenMetrics m;
   m.widthPx = ::GetSystemMetrics(SM_CXSCREEN);
   m.heightPx = ::GetSystemMetrics(SM_CYSCREEN);
-  m.twipsPerPixelX = 1440.0f / static_cast<float>(dpiX_);
-  m.twipsPerPixelY = 1440.0f / static_cast<float>(dpiY_);
+  m.scale = scale_;
   return m;
 }
 
-int Win32System::SystemMetric(int index) { return winapi::GetSystemMetrics(index); }
+int Win32System::SystemMetric(int index) { return DeviceMetric(index); }
 
 HWND Win32System::HiddenWindow() {
   return Made(CreateWindowExW(WS_EX_TOOLWINDOW, kFormClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
@@ -189,12 +192,28 @@ tk::WindowId Win32System::CreateWindow(const tk::WindowSpec& spec) {
     SendMessageW(w->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(w->smallIcon));
   }
   const tk::WindowId id = w->id;
+  const HWND hwnd = w->hwnd;
   windows_[id] = std::move(w);
+  TakeDpi(WindowDpi(hwnd));  // the monitor the new window is on
   RaiseNotedFailure();
   return id;
 }
 
+void Win32System::TakeDpi(int dpi) {
+  if (dpi <= 0) return;
+  dpi_ = dpi;
+  const int scale = tk::ScaleForDpi(dpi);
+  if (scale == scale_) return;
+  scale_ = scale;
+  // Outlines are the window system's own here; the rest the toolkit sends again.
+  for (const auto& [id, w] : windows_) ReshapeAtScale(w->hwnd, scale_);
+  tk::Event e;
+  e.type = tk::EventType::ScaleChanged;
+  pending_.push_back(e);
+}
+
 void Win32System::Destroy(Window& w) {
+  ForgetOutline(w.hwnd);
   ::DestroyWindow(w.hwnd);  // its buttons go with it
   if (w.bigIcon != nullptr) DestroyIcon(w.bigIcon);
   if (w.smallIcon != nullptr) DestroyIcon(w.smallIcon);
@@ -216,8 +235,7 @@ void* Win32System::NativeHandle(tk::WindowId id) {
 
 tk::FrameInsets Win32System::Insets(tk::WindowKind kind) {
   if (kind == tk::WindowKind::Borderless) return {};
-  RECT r{0, 0, 0, 0};
-  AdjustWindowRectEx(&r, kDialogStyle, FALSE, kDialogExStyle);
+  const RECT r = FrameForDpi(kDialogStyle, kDialogExStyle, dpi_);
   return {-r.left, -r.top, r.right, r.bottom};
 }
 
@@ -531,6 +549,12 @@ LRESULT Win32System::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DISPLAYCHANGE:
       RecordWorkAreaChange();
       break;
+    case WM_DPICHANGED:
+      // The window is now on a monitor of another scale. The toolkit places and draws
+      // every window again at the new one; Windows' suggested rectangle is not taken, as
+      // the toolkit's own follows from the twips.
+      TakeDpi(HIWORD(wParam));
+      return 0;
     default:
       break;
   }

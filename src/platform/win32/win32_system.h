@@ -96,12 +96,16 @@ class Win32System final : public tk::WindowSystem {
   // The one teardown of a window (DestroyWindow) and of them all (the end, the destructor).
   static void Destroy(Window& w);
   void DestroyAll();
+  // A window's monitor has these dots per inch; a new scale is reported to the toolkit.
+  void TakeDpi(int dpi);
 
   Options options_;
   HINSTANCE instance_ = nullptr;
   bool registered_ = false;
-  int dpiX_;
-  int dpiY_;
+  // One scale for every window of the program: that of the monitor the last window to be
+  // made or moved across monitors is on.
+  int dpi_;
+  int scale_;
   FontCache fonts_;
   HDC measure_ = nullptr;  // a screen-compatible DC for measuring text
   tk::WindowId nextId_ = 1;

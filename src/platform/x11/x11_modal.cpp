@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/display_scale.h"
 #include "platform/message_box_look.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_system.h"
@@ -65,10 +66,20 @@ void X11System::RunModal(::Window xid, const std::function<bool(const XEvent&)>&
 
 int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
                          const MenuTurn& whileOpen) {
-  const tk::FontSpec font = MenuFont();
+  // Laid out in logical pixels like a form, and shown at the display scale.
+  const int k = scale_;
+  const tk::FontSpec font = tk::ToDevice(MenuFont(), k);
   std::vector<float> widths;
-  for (const tk::MenuEntry& e : entries) widths.push_back(fonts_->Width(font, e.caption));
-  const MenuLayout layout = LayOutMenu(entries, widths, fonts_->Height(font));
+  for (const tk::MenuEntry& e : entries) {
+    widths.push_back(tk::ToLogical(fonts_->Width(font, e.caption), k));
+  }
+  const MenuLayout layout = LayOutMenu(entries, widths, tk::ToLogical(fonts_->Height(font), k));
+  MenuLayout shown = layout;
+  shown.width *= k;
+  shown.height *= k;
+  auto entryAt = [&](int x, int y) {
+    return EntryAt(layout, tk::ToLogical(x, k), tk::ToLogical(y, k));
+  };
 
   ::Window child = 0, rootReturn = 0;
   int px = 0, py = 0, wx = 0, wy = 0;
@@ -77,7 +88,7 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   // Inside the monitor under the pointer; the toolkit's positions start at the primary's corner.
   const tk::PixelRect& area = desktop_->MonitorAt(px, py);
   const tk::PixelRect& primary = desktop_->Primary();
-  const tk::PixelRect at = PlaceMenu(layout, px, py, area);
+  const tk::PixelRect at = PlaceMenu(shown, px, py, area);
 
   tk::WindowSpec spec;
   spec.caption = "sanpo menu";
@@ -89,7 +100,7 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   SetWindowRect(id, {at.left - primary.left, at.top - primary.top, at.right - primary.left,
                      at.bottom - primary.top});
   int lit = -1;
-  Paint(id, MenuScene(layout, lit));
+  Paint(id, tk::ToDevice(MenuScene(layout, lit), k));
   SetVisible(id, true);
   XSync(c_.display, False);  // viewable before the grab
   if (!Grab(c_.display, xid)) {
@@ -105,22 +116,22 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   auto highlight = [&](int entry) {
     if (entry == lit) return;
     lit = entry;
-    Paint(id, MenuScene(layout, lit));
+    Paint(id, tk::ToDevice(MenuScene(layout, lit), k));
   };
   // Under the grab every pointer event comes to the menu, relative to its window.
   auto own = [&](const XEvent& e) {
     switch (e.type) {
       case MotionNotify:
-        highlight(EntryAt(layout, e.xmotion.x, e.xmotion.y));
+        highlight(entryAt(e.xmotion.x, e.xmotion.y));
         return true;
       case LeaveNotify:
         highlight(-1);
         return true;
       case ButtonPress:
         // A click elsewhere dismisses.
-        return tk::PixelRect{0, 0, layout.width, layout.height}.Contains(e.xbutton.x, e.xbutton.y);
+        return tk::PixelRect{0, 0, shown.width, shown.height}.Contains(e.xbutton.x, e.xbutton.y);
       case ButtonRelease:
-        if (e.xbutton.button == Button1) pick = EntryAt(layout, e.xbutton.x, e.xbutton.y);
+        if (e.xbutton.button == Button1) pick = entryAt(e.xbutton.x, e.xbutton.y);
         return pick < 0;
       case KeyPress: {
         XKeyEvent key = e.xkey;
@@ -150,10 +161,14 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
 }
 
 void X11System::MessageBox(std::string_view text) {
+  // Laid out in logical pixels like a form, and shown at the display scale.
+  const int k = scale_;
   const tk::FontSpec font = MenuFont();
+  const tk::FontSpec shownFont = tk::ToDevice(font, k);
   const tk::MessageBoxLook look = tk::LayOutMessageBox(
-      text, font, [&](std::string_view line) { return fonts_->Width(font, line); },
-      fonts_->Height(font));
+      text, font,
+      [&](std::string_view line) { return tk::ToLogical(fonts_->Width(shownFont, line), k); },
+      tk::ToLogical(fonts_->Height(shownFont), k));
   const std::int32_t width = look.width, height = look.height;
   const tk::Scene& scene = look.scene;
 
@@ -164,18 +179,19 @@ void X11System::MessageBox(std::string_view text) {
   const tk::ScreenMetrics screen = Screen();
   // Centred as a whole, frame included.
   const tk::FrameInsets in = FrameOf(*Find(id));
-  const std::int32_t outerWidth = width + in.left + in.right;
-  const std::int32_t outerHeight = height + in.top + in.bottom;
+  const std::int32_t outerWidth = width * k + in.left + in.right;
+  const std::int32_t outerHeight = height * k + in.top + in.bottom;
   const std::int32_t left = (screen.widthPx - outerWidth) / 2;
   const std::int32_t top = (screen.heightPx - outerHeight) / 2;
   SetWindowRect(id, {left, top, left + outerWidth, top + outerHeight});
-  Paint(id, scene);
+  Paint(id, tk::ToDevice(scene, k));
   SetVisible(id, true);
 
   auto own = [&](const XEvent& e) {
     switch (e.type) {
       case ButtonPress:
-        return !(e.xbutton.button == Button1 && look.ok.Contains(e.xbutton.x, e.xbutton.y));
+        return !(e.xbutton.button == Button1 &&
+                 look.ok.Contains(tk::ToLogical(e.xbutton.x, k), tk::ToLogical(e.xbutton.y, k)));
       case KeyPress: {
         XKeyEvent key = e.xkey;
         const KeySym sym = XLookupKeysym(&key, 0);

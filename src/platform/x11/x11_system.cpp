@@ -10,15 +10,19 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/display_scale.h"
 #include "platform/win_api.h"
 #include "platform/x11/x11_hints.h"
 
 namespace x11 {
 namespace {
 
-// A caption bar's height at 96 dpi; the work area's bottom edge is this plus the client
+// A caption bar's height at scale 1; the work area's bottom edge is this plus the client
 // height of a full-screen window, as on the desktop the program was made for.
-constexpr double kCaptionAt96Dpi = 18;
+constexpr int kCaptionAtScaleOne = 18;
+// Fonts are opened at their points at 96 dots per inch: the toolkit has already
+// multiplied the points by the display scale.
+constexpr double kPointsDpi = 96;
 
 short Coord(std::int32_t v) { return static_cast<short>(std::clamp(v, -32768, 32767)); }
 unsigned Extent(std::int32_t v) { return static_cast<unsigned>(std::clamp(v, 1, 32767)); }
@@ -30,7 +34,8 @@ X11System::X11System(Connection connection)
       dpi_(DesktopDpi(c_.display)),
       desktop_(std::make_unique<Desktop>(c_)),
       placedOn_(desktop_->Primary()),
-      fonts_(std::make_unique<Fonts>(c_.display, c_.screen, dpi_)),
+      scale_(tk::ScaleForDpi(dpi_)),
+      fonts_(std::make_unique<Fonts>(c_.display, c_.screen, kPointsDpi)),
       painter_(std::make_unique<Painter>(c_, *fonts_)),
       shapeErrors_(c_.display) {}
 
@@ -69,13 +74,12 @@ NativeWindow* X11System::FindX(::Window xid) {
 // The screen the toolkit sees is the primary monitor, as on Windows: positions are
 // relative to its top-left corner, and the walk wraps round at its edges.
 tk::ScreenMetrics X11System::Screen() {
-  const auto tpp = static_cast<float>(1440.0 / dpi_);
   const tk::PixelRect& m = desktop_->Primary();
-  return {m.right - m.left, m.bottom - m.top, tpp, tpp};
+  return {m.right - m.left, m.bottom - m.top, scale_};
 }
 
 int X11System::SystemMetric(int index) {
-  const int caption = static_cast<int>(std::lround(kCaptionAt96Dpi * dpi_ / 96));
+  const int caption = kCaptionAtScaleOne * scale_;
   switch (index) {
     case winapi::SM_CYCAPTION:
       return caption;

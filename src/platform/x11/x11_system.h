@@ -68,6 +68,7 @@ class X11System final : public tk::WindowSystem {
   const Connection& Link() const { return c_; }
   ::Window XWindowOf(tk::WindowId id) const;
   double Dpi() const { return dpi_; }
+  int Scale() const { return scale_; }
   Fonts& FontCache() { return *fonts_; }
   const Desktop& Monitors() const { return *desktop_; }
 
@@ -110,6 +111,7 @@ class X11System final : public tk::WindowSystem {
   double dpi_;
   std::unique_ptr<Desktop> desktop_;
   tk::PixelRect placedOn_;  // the primary monitor our windows were placed on
+  int scale_;               // from the desktop's dpi, fixed for the connection
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Painter> painter_;
   std::map<tk::WindowId, NativeWindow> windows_;
