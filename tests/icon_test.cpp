@@ -94,7 +94,7 @@ TEST(FigureIconTest, FileIsADirectoryOfTwoFourBitImagesWithThePaletteAndMasks) {
 // The file's icon carries, beside the two drawn sizes, the small one enlarged three times
 // and the large one eight times, pixel for pixel: crisp at 150 % and 200 %.
 TEST(FigureIconTest, TheResourceIconAddsTheDrawnSizesEnlargedByWholeFactors) {
-  static constexpr auto resource = figure_icon::BuildResourceIco();
+  const auto resource = figure_icon::BuildResourceIco();
   const Bytes ico(resource.begin(), resource.end());
   ASSERT_EQ(U16(ico, 4), 4u);
   const std::uint32_t sides[] = {32, 16, 48, 0};  // 0 stands for 256

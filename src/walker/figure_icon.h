@@ -124,13 +124,14 @@ inline constexpr Ico kIco = BuildIco();
 
 // The icon of the program's file, for Explorer and captions at every scale: the drawn
 // sizes, then the small one three times enlarged (48 pixels, for 150 %) and the large one
-// eight times (256 pixels, for large icon views and 200 %). Made only by the build step
-// that writes the resource's file, since it is 43 KB of constants.
+// eight times (256 pixels, for large icon views and 200 %). Made when it is asked for, by
+// the build step that writes the resource's file: 43 KB, more than a compiler will work
+// out as a constant.
 inline constexpr std::size_t kResourceIcoSize =
     tk::ico::kDirectoryBytes + 4 * tk::ico::kEntryBytes + tk::ico::Image16Bytes(32) +
     tk::ico::Image16Bytes(16) + tk::ico::Image16Bytes(48) + tk::ico::Image16Bytes(256);
 
-constexpr std::array<std::uint8_t, kResourceIcoSize> BuildResourceIco() {
+inline std::array<std::uint8_t, kResourceIcoSize> BuildResourceIco() {
   std::array<std::uint8_t, kResourceIcoSize> ico{};
   std::size_t at = tk::ico::kDirectoryBytes + 4 * tk::ico::kEntryBytes;
   tk::ico::PutDirectory(ico, 4);

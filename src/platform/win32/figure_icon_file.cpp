@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: figure_icon_file OUT.ico\n", stderr);
     return 2;
   }
-  static constexpr auto ico = figure_icon::BuildResourceIco();
+  const auto ico = figure_icon::BuildResourceIco();
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
   out.close();
