@@ -23,7 +23,8 @@ if [ "$(id -u)" -eq 0 ] && ! id -u $user >/dev/null 2>&1; then
 fi
 as_user() {
   if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid="$(id -u $user)" --regid="$(id -g $user)" --clear-groups -- "$@"
+    setpriv --reuid="$(id -u $user)" --regid="$(id -g $user)" --clear-groups \
+      --pdeathsig KILL -- "$@"
   else
     "$@"
   fi
@@ -50,8 +51,7 @@ start_sway() {
   env -i PATH=/usr/bin:/bin HOME="$dir" XDG_RUNTIME_DIR="$dir" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 taskset -c "$core" \
     bash -c "$(declare -f as_user); user=$user; as_user sway -c '$dir/config'" >/dev/null 2>&1 &
-  sway_pid=$!
-  pids+=("$sway_pid")
+  pids+=("$!")
   sway_socket=""
   for _ in $(seq 400); do
     sway_socket=$(find "$dir" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' | head -n 1)
@@ -59,6 +59,9 @@ start_sway() {
     sleep 0.02
   done
   sleep 1  # the bar comes up
+  # The compositor itself, under bash and setpriv: ended by its own id at the end.
+  sway_pid=$(pgrep -f -x "sway -c $dir/config" | head -n 1)
+  pids+=("$sway_pid")
 }
 
 # Starts Xvfb on `core`; sets xvfb_pid and xvfb_display.
@@ -75,8 +78,6 @@ start_xvfb() {
   done
 }
 
-# The compositor's process: sway under setpriv and bash.
-server_of() { pgrep -n -x sway -P "$(pgrep -n -P "$1" || echo 1)" 2>/dev/null || pgrep -n -x sway -P "$1" || echo "$1"; }
 on_cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 kb() { awk -v k="$2" '$1 == k ":" { print $2 }' "/proc/$1/status"; }
 pss_kb() { awk '$1 == "Pss:" { print $2 }' "/proc/$1/smaps_rollup"; }
@@ -91,7 +92,7 @@ for ((r = 1; r <= repeats; r++)); do
   a=$(((2 * (r % 2)) % cores)) b=$(((2 * ((r + 1) % 2)) % cores))
   start_sway $((a + 1))
   start_xvfb $((b + 1))
-  server_w=$(server_of "$sway_pid")
+  server_w=$sway_pid
   WAYLAND_DISPLAY="$sway_socket" DISPLAY= taskset -c "$a" $out/bench/sanpo_fixed_any &
   client_w=$!
   pids+=("$client_w")

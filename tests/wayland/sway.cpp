@@ -2,9 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,37 +96,66 @@ Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
   cfg.close();
   chmod((dir_ + "/config").c_str(), 0644);
 
+  // sway runs under a guardian of ours that ends it as soon as this process is gone, by
+  // whatever way: a change of user clears the parent-death signal, so sway itself would
+  // outlive a test that crashed. The guardian reads the lifeline, which only this process
+  // writes to; its end closes with the process.
+  int lifeline[2];
+  if (pipe2(lifeline, O_CLOEXEC) != 0) Fail("no pipe");
   std::fflush(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    clearenv();
-    setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-    setenv("HOME", dir_.c_str(), 1);
-    setenv("WLR_BACKENDS", "headless", 1);
-    setenv("WLR_RENDERER", "pixman", 1);
-    setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
-    const std::string config = dir_ + "/config";
-    if (root) {
-      const std::string reuid = "--reuid=" + std::to_string(uid);
-      const std::string regid = "--regid=" + std::to_string(gid);
-      execlp("setpriv", "setpriv", reuid.c_str(), regid.c_str(), "--clear-groups", "--", "sway",
-             "-c", config.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
+    close(lifeline[1]);
+    const pid_t compositor = fork();
+    if (compositor == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      clearenv();
+      setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
+      setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+      setenv("HOME", dir_.c_str(), 1);
+      setenv("WLR_BACKENDS", "headless", 1);
+      setenv("WLR_RENDERER", "pixman", 1);
+      setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
+      const std::string config = dir_ + "/config";
+      if (root) {
+        const std::string reuid = "--reuid=" + std::to_string(uid);
+        const std::string regid = "--regid=" + std::to_string(gid);
+        execlp("setpriv", "setpriv", reuid.c_str(), regid.c_str(), "--clear-groups", "--", "sway",
+               "-c", config.c_str(), static_cast<char*>(nullptr));
+      } else {
+        execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
+      }
+      _exit(127);
     }
-    _exit(127);
+    for (;;) {
+      pollfd watch{lifeline[0], POLLIN, 0};
+      const int ready = poll(&watch, 1, 100);
+      int status = 0;
+      if (waitpid(compositor, &status, WNOHANG) == compositor) _exit(1);  // sway ended
+      char byte = 0;
+      if (ready > 0 && read(lifeline[0], &byte, 1) <= 0) break;  // this process is gone
+    }
+    kill(compositor, SIGTERM);
+    for (int i = 0; i < 300; ++i) {
+      int status = 0;
+      if (waitpid(compositor, &status, WNOHANG) == compositor) _exit(0);
+      usleep(10000);
+    }
+    kill(compositor, SIGKILL);
+    waitpid(compositor, nullptr, 0);
+    _exit(0);
   }
+  close(lifeline[0]);
+  lifeline_ = lifeline[1];
   // Ready once its socket is there and the bar has come up, which takes its own while.
   for (int wait = 0; wait < 2000 && (socket_.empty() || ipc_.empty()); ++wait) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
+      close(lifeline_);
       Fail("sway ended at start");
     }
     socket_ = FirstEntry(dir_, "wayland-", ".lock");
@@ -154,9 +183,9 @@ Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
 Sway::~Sway() {
   if (getpid() != owner_) return;
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+    close(lifeline_);  // the guardian ends sway, then itself
     int status = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 500; ++i) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         break;

@@ -38,8 +38,9 @@ class Sway {
 
  private:
   SwayOptions options_;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;  // the guardian that runs sway
   pid_t owner_;
+  int lifeline_ = -1;  // closing it ends sway
   std::string dir_;
   std::string socket_;
   std::string ipc_;
