@@ -41,6 +41,9 @@ TEST_F(WindowTest, TheMessageBoxIsACentredUntitledDialogThatEnterCloses) {
   EXPECT_GT(textInk, 40) << "the text is drawn";
 
   EXPECT_TRUE(child.Running()) << "the box waits for the user";
+  // The keys go to the box only once it has taken the focus; before that, wherever the
+  // pointer or the focus was.
+  ASSERT_TRUE(eye.WaitFocused(box, 5000)) << "the box takes the keyboard";
   eye.Key(XK_Return);
   EXPECT_EQ(child.Wait(5000), 0);
 }
@@ -62,6 +65,7 @@ TEST_F(WindowTest, EveryLineOfAMessageIsShown) {
   const ::Window small = eye.WaitShownOf(one.Pid(), 5000);
   ASSERT_NE(small, 0u);
   const int oneLine = eye.Rect(small).bottom - eye.Rect(small).top;
+  ASSERT_TRUE(eye.WaitFocused(small, 5000));
   eye.Key(XK_Escape);
   ASSERT_EQ(one.Wait(5000), 0);
 
@@ -69,6 +73,7 @@ TEST_F(WindowTest, EveryLineOfAMessageIsShown) {
   const ::Window tall = eye.WaitShownOf(three.Pid(), 5000);
   ASSERT_NE(tall, 0u);
   EXPECT_GT(eye.Rect(tall).bottom - eye.Rect(tall).top, oneLine + 20);
+  ASSERT_TRUE(eye.WaitFocused(tall, 5000));
   eye.Key(XK_Return);
   EXPECT_EQ(three.Wait(5000), 0);
 }

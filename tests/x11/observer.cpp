@@ -107,6 +107,18 @@ std::vector<::Window> Observer::ShownOf(long pid) {
   return 0;
 }
 
+bool Observer::WaitFocused(::Window w, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d_, &focus, &revert);
+    if (focus == w) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
 bool Observer::IsShown(::Window w) {
   Quiet quiet(d_);
   XWindowAttributes a{};

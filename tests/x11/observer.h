@@ -31,6 +31,9 @@ class Observer {
   std::vector<::Window> ShownOf(long pid);
   ::Window WaitShownOf(long pid, int timeoutMs);
   bool IsShown(::Window w);
+  // Waits until `w` has the keyboard focus: a window takes it only once it has heard that
+  // it is mapped, a moment after it shows. False when the focus never came in time.
+  bool WaitFocused(::Window w, int timeoutMs);
   tk::PixelRect Rect(::Window w);  // on the screen, border excluded
   // The window's outline as the server keeps it (ShapeBounding or ShapeInput), in bands.
   std::vector<tk::PixelRect> Outline(::Window w, int kind);
