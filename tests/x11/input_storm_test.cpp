@@ -36,6 +36,8 @@ using tk::PixelRect;
 
 constexpr auto kStorm = std::chrono::seconds(60);
 constexpr int kPressesPerButton = 2000;
+constexpr long kRoundsEachWay = 20;  // menus dismissed and version boxes closed, each way
+constexpr auto kStormAtMost = std::chrono::seconds(200);
 constexpr int kBurst = 16;
 constexpr long kScreenWidth = 1024, kPanelTop = 700;
 constexpr std::array<unsigned, 5> kButtons = {1, 2, 3, 4, 5};
@@ -459,9 +461,14 @@ TEST_F(InputStormTest, AMinuteOfPressesMenusAndBoxesLeavesItWalkingAnsweringAndN
   std::vector<Watch::Resources> held{first};
   for (unsigned round = 0;; ++round) {
     const auto elapsed = Clock::now() - start;
-    const bool quotasMet = std::all_of(kButtons.begin(), kButtons.end(),
-                                       [&](unsigned b) { return presses[b] >= kPressesPerButton; });
-    if ((elapsed >= kStorm && quotasMet) || elapsed >= kStorm + std::chrono::seconds(40)) break;
+    const bool pressesMet = std::all_of(kButtons.begin(), kButtons.end(), [&](unsigned b) {
+      return presses[b] >= kPressesPerButton;
+    });
+    const bool menusMet = std::min(dismissedByEscape, dismissedByClick) >= kRoundsEachWay;
+    const bool boxesMet = *std::min_element(closed.begin(), closed.end()) >= kRoundsEachWay;
+    // A busy machine gets through fewer rounds in the minute: the storm goes on until each
+    // kind of input has had its number, within a bound that only a hung program reaches.
+    if ((elapsed >= kStorm && pressesMet && menusMet && boxesMet) || elapsed >= kStormAtMost) break;
     // Presses keep pace to reach their number near the end; menus and boxes fill the rest.
     const double share = std::min(1.0, double(Ms(elapsed)) / double(Ms(kStorm) * 9 / 10));
     const auto behind = std::find_if(kButtons.begin(), kButtons.end(), [&](unsigned b) {
@@ -472,6 +479,11 @@ TEST_F(InputStormTest, AMinuteOfPressesMenusAndBoxesLeavesItWalkingAnsweringAndN
     } else if (behind != kButtons.end()) {
       Burst(*behind);
       if (*behind == 3) Settle();
+    } else if (boxesMet != menusMet) {
+      if (boxesMet)
+        MenuRound();
+      else
+        VersionRound();  // the one still short of its number
     } else if (round % 3 == 0) {
       VersionRound();
     } else {
@@ -509,8 +521,10 @@ TEST_F(InputStormTest, AMinuteOfPressesMenusAndBoxesLeavesItWalkingAnsweringAndN
   EXPECT_LT(watch->longestFreeStill, std::chrono::seconds(1)) << "it keeps ticking";
   EXPECT_LT(watch->longestHeldStill, std::chrono::seconds(5)) << "a balloon or menu holds it";
   EXPECT_GT(watch->ticks, 10 * Ms(stormed) / 1000) << "ten ticks a second at the least";
-  EXPECT_GE(std::min(dismissedByEscape, dismissedByClick), 20) << "menus, each way, many times";
-  EXPECT_GE(*std::min_element(closed.begin(), closed.end()), 20) << "boxes, each way, many times";
+  EXPECT_GE(std::min(dismissedByEscape, dismissedByClick), kRoundsEachWay)
+      << "menus, each way, many times";
+  EXPECT_GE(*std::min_element(closed.begin(), closed.end()), kRoundsEachWay)
+      << "boxes, each way, many times";
   for (const Watch::Resources& r : held) {
     // Faces are let go of between uses, so their glyph sets may be fewer than expected,
     // never more; everything else is held exactly.
