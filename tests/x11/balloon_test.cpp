@@ -146,9 +146,23 @@ TEST_F(ProgramTest, TheBalloonWaitBlocksUntilInputOrItsTimerAndServesAPressAtOnc
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     const auto pressed = std::chrono::steady_clock::now();
     hand.Click(walker.left + 12, walker.bottom - 3, 3);
-    if (hand.WaitShown("sanpo menu", 3000) == 0) return 2;
+    const ::Window menu = hand.WaitShown("sanpo menu", 3000);
+    if (menu == 0) return 2;
     const auto shown = std::chrono::steady_clock::now() - pressed;
+    // The menu takes the keyboard only after it is shown; until then a key goes to the
+    // window under the pointer, which opened the menu above itself. With the pointer on
+    // the menu the Esc reaches it either way.
+    const tk::PixelRect m = hand.Rect(menu);
+    hand.MoveTo((m.left + m.right) / 2, (m.top + m.bottom) / 2);
     hand.Key(XK_Escape);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    while (hand.IsShown(menu) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (hand.IsShown(menu)) {
+      hand.Key(XK_Escape);  // a test that went wrong must not hang
+      return 3;
+    }
     return shown < std::chrono::milliseconds(1000) ? 0 : 1;
   });
   const long blockedBefore = BlockedSoFar();
@@ -156,7 +170,8 @@ TEST_F(ProgramTest, TheBalloonWaitBlocksUntilInputOrItsTimerAndServesAPressAtOnc
   Tick(3.5f / 400);  // the talk draw that speaks, inside the band
   const auto held = std::chrono::steady_clock::now() - begun;
   const long blocked = BlockedSoFar() - blockedBefore;
-  EXPECT_EQ(user.Wait(5000), 0) << "the press was served at once, the menu closed by Esc";
+  EXPECT_EQ(user.Wait(5000), 0) << "the press was served at once, the menu closed by Esc (1: "
+                                   "the menu came late, 2: never, 3: Esc did not close it)";
   EXPECT_GE(held, std::chrono::milliseconds(1900)) << "the two-second balloon was waited out";
   EXPECT_LT(held, std::chrono::milliseconds(4000));
   EXPECT_TRUE(frmWalker->timerEnabled);
