@@ -55,8 +55,9 @@ class InputTest : public ProgramTest {
     spots = SpotsOf(PixelsOf(*frmWalker), RegionOf(mod_RGN_Proc::FrameRgn[index]));
     ASSERT_GE(spots.insideX, 0);
     ASSERT_GE(spots.outsideX, 0);
-    mouse = std::make_unique<wltest::VirtualPointer>(sway->Socket(), sway->Options().width,
-                                                     sway->Options().height);
+    // The pointer moves in the desktop's logical pixels.
+    mouse = std::make_unique<wltest::VirtualPointer>(
+        sway->Socket(), sway->Options().width / Scale(), sway->Options().height / Scale());
     // The seat has a pointer only from now on; the program takes it up in its pump.
     EventsFor(200);
   }
@@ -74,27 +75,48 @@ class InputTest : public ProgramTest {
     }
     return events;
   }
+  // Each button pressed on a figure pixel reaches the walker with its place in the
+  // window, in the window system's device pixels: the toolkit divides them by k.
+  void PressesOnTheFigureReachTheWalker() {
+    const PixelRect at = PixelsOf(*frmWalker);
+    const int k = Scale();
+    struct Case {
+      std::uint32_t code;
+      int button;
+    };
+    for (const Case& c : {Case{BTN_RIGHT, 2}, Case{BTN_LEFT, 1}, Case{BTN_MIDDLE, 4}}) {
+      SCOPED_TRACE("button " + std::to_string(c.button));
+      mouse->Click(spots.insideX, spots.insideY, c.code);
+      const std::vector<tk::Event> events = EventsFor(300);
+      ASSERT_EQ(events.size(), 1u);
+      EXPECT_EQ(events[0].type, tk::EventType::MouseDown);
+      EXPECT_EQ(events[0].window, frmWalker->Window());
+      EXPECT_EQ(events[0].button, c.button);
+      EXPECT_EQ(events[0].x / k, spots.insideX - at.left);
+      EXPECT_EQ(events[0].y / k, spots.insideY - at.top);
+    }
+  }
   Spots spots;
   std::unique_ptr<wltest::VirtualPointer> mouse;
 };
 
-TEST_F(InputTest, APressOnAFigurePixelReachesTheWalkerAtItsPlaceInTheWindow) {
-  const PixelRect at = PixelsOf(*frmWalker);
-  struct Case {
-    std::uint32_t code;
-    int button;
-  };
-  for (const Case& c : {Case{BTN_RIGHT, 2}, Case{BTN_LEFT, 1}, Case{BTN_MIDDLE, 4}}) {
-    SCOPED_TRACE("button " + std::to_string(c.button));
-    mouse->Click(spots.insideX, spots.insideY, c.code);
-    const std::vector<tk::Event> events = EventsFor(300);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].type, tk::EventType::MouseDown);
-    EXPECT_EQ(events[0].window, frmWalker->Window());
-    EXPECT_EQ(events[0].button, c.button);
-    EXPECT_EQ(events[0].x, spots.insideX - at.left);
-    EXPECT_EQ(events[0].y, spots.insideY - at.top);
+// The same desktop at an output scale of 2.
+class ScaledInputTest : public InputTest {
+ protected:
+  wltest::SwayOptions Desktop() override {
+    wltest::SwayOptions o;
+    o.scale = 2;
+    return o;
   }
+};
+
+TEST_F(InputTest, APressOnAFigurePixelReachesTheWalkerAtItsPlaceInTheWindow) {
+  PressesOnTheFigureReachTheWalker();
+}
+
+TEST_F(ScaledInputTest, APressOnAFigurePixelReachesTheWalkerAtScaleTwo) {
+  ASSERT_EQ(Sys().Screen().scale, 2);
+  PressesOnTheFigureReachTheWalker();
 }
 
 TEST_F(InputTest, APressOnAClearPixelGoesToTheWindowBelowAndNotToUs) {

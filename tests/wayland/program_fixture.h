@@ -93,7 +93,9 @@ class ProgramTest : public ::testing::Test {
     out.rects = record_rects::RectsOf(r);
     return out;
   }
-  int BarTop() const { return sway->Options().height - sway->Options().barHeight; }
+  // The bar's top edge in logical pixels; a screenshot has Scale() device pixels to each.
+  int BarTop() const { return sway->Options().height / Scale() - sway->Options().barHeight; }
+  int Scale() const { return sway->Options().scale; }
 
   std::unique_ptr<Sway> sway;
 };

@@ -78,8 +78,8 @@ Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
   if (chown(dir_.c_str(), uid, gid) != 0 || chmod(dir_.c_str(), 0700) != 0) Fail("runtime folder");
 
   std::ofstream cfg(dir_ + "/config");
-  cfg << "output HEADLESS-1 resolution " << options_.width << "x" << options_.height
-      << " scale 1 bg #336699 solid_color\n";
+  cfg << "output HEADLESS-1 resolution " << options_.width << "x" << options_.height << " scale "
+      << options_.scale << " bg #336699 solid_color\n";
   cfg << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n";
   cfg << "default_border none\ndefault_floating_border none\nfocus_follows_mouse no\n";
   if (options_.barHeight > 0) {
@@ -166,8 +166,9 @@ Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
   for (int wait = 0; wait < 1000 && options_.barHeight > 0; ++wait) {
     std::string tree = Message("get_workspaces");
     std::erase(tree, ' ');
-    if (tree.find("\"height\":" + std::to_string(options_.height - options_.barHeight)) !=
-        std::string::npos) {
+    // The workspace's height is logical.
+    const int usable = options_.height / options_.scale - options_.barHeight;
+    if (tree.find("\"height\":" + std::to_string(usable)) != std::string::npos) {
       break;
     }
     usleep(10000);

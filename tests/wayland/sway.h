@@ -16,6 +16,9 @@ struct SwayOptions {
   int height = 600;
   int barHeight = 30;     // 0: no bar
   bool xwayland = false;  // an X server for X clients, started on first use
+  // The output's scale: `width` x `height` are its device pixels, the desktop's logical
+  // size is that divided by the scale, and the bar's height is logical.
+  int scale = 1;
 };
 
 class Sway {

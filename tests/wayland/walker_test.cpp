@@ -1,6 +1,6 @@
 // The walker on sway: its pixels are the frame record's outline filled with its colour,
 // the desktop shows round it, and its lowest row stands on the bar's top edge, on every
-// tick.
+// tick; at an output scale of 2 each of its pixels is a 2 x 2 block.
 #include "program_fixture.h"
 
 namespace {
@@ -10,19 +10,29 @@ using wltest::ProgramTest;
 
 struct WalkerCase {
   bool figureB, walkingLeft;
+  int scale = 1;
 };
 
-class WalkerTest : public ProgramTest, public ::testing::WithParamInterface<WalkerCase> {};
+class WalkerTest : public ProgramTest, public ::testing::WithParamInterface<WalkerCase> {
+ protected:
+  wltest::SwayOptions Desktop() override {
+    wltest::SwayOptions o;
+    o.scale = GetParam().scale;
+    return o;
+  }
+};
 
-// Every pixel of the band the walker walks in: the walker's colour inside its outline,
-// the desktop everywhere else. Returns the lowest row that shows the walker.
+// Every device pixel of the band the walker walks in: the walker's colour inside its
+// outline, each logical pixel a k x k block, the desktop everywhere else. `at` and the
+// band are logical. Returns the lowest device row that shows the walker.
 int ExpectWalkerAlone(const tk::Raster& shot, const PixelRect& at, const tk::Region& outline,
-                      std::uint32_t colour, int bandTop, int bandBottom) {
+                      std::uint32_t colour, int bandTop, int bandBottom, int k) {
   int lowest = -1;
   int wrong = 0;
-  for (int y = bandTop; y < bandBottom; ++y) {
+  for (int y = bandTop * k; y < bandBottom * k; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const bool inside = at.Contains(x, y) && outline.Contains(x - at.left, y - at.top);
+      const int lx = x / k, ly = y / k;
+      const bool inside = at.Contains(lx, ly) && outline.Contains(lx - at.left, ly - at.top);
       const std::uint32_t want = inside ? colour : wltest::kBackground;
       if (shot.At(x, y) != want && ++wrong <= 5) {
         ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << shot.At(x, y)
@@ -50,9 +60,11 @@ TEST_P(WalkerTest, EachFrameIsTheRecordsOutlineInTheWalkersColourOnTheBar) {
     const tk::Raster shot = Shot();
     ASSERT_EQ(shot.width, sway->Options().width);
     EXPECT_EQ(at.bottom, BarTop()) << "the walker's window ends where the bar begins";
-    const int lowest = ExpectWalkerAlone(shot, at, outline, colour, BarTop() - 64, BarTop());
-    EXPECT_EQ(lowest, BarTop() - 1) << "the figure's lowest row is on the bar's top edge";
-    EXPECT_EQ(shot.At(at.left + 5, BarTop()), wltest::kBar) << "the bar itself is untouched";
+    const int k = Scale();
+    const int lowest = ExpectWalkerAlone(shot, at, outline, colour, BarTop() - 64, BarTop(), k);
+    EXPECT_EQ(lowest, BarTop() * k - 1) << "the figure's lowest row is on the bar's top edge";
+    EXPECT_EQ(shot.At((at.left + 5) * k, BarTop() * k), wltest::kBar)
+        << "the bar itself is untouched";
   }
 }
 
@@ -69,15 +81,17 @@ TEST_P(WalkerTest, TicksFasterThanTheCompositorGivesBuffersBackLeaveNoTrace) {
     }
     const int index = mod_Sub::FigureBase + mod_Sub::FrameNo + (mod_Sub::Speed > 0 ? 0 : 40);
     ExpectWalkerAlone(Shot(), PixelsOf(*frmWalker), RegionOf(mod_RGN_Proc::FrameRgn[index]), colour,
-                      BarTop() - 64, BarTop());
+                      BarTop() - 64, BarTop(), Scale());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Figures, WalkerTest,
-                         ::testing::Values(WalkerCase{false, false}, WalkerCase{true, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.figureB ? "b" : "a") +
-                                  (info.param.walkingLeft ? "_left" : "_right");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Figures, WalkerTest,
+    ::testing::Values(WalkerCase{false, false}, WalkerCase{true, true}, WalkerCase{true, false, 2}),
+    [](const auto& info) {
+      return std::string(info.param.figureB ? "b" : "a") +
+             (info.param.walkingLeft ? "_left" : "_right") +
+             (info.param.scale > 1 ? "_scale" + std::to_string(info.param.scale) : "");
+    });
 
 }  // namespace

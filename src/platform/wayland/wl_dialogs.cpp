@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/display_scale.h"
 #include "platform/message_box_look.h"
 #include "platform/wayland/wl_system.h"
 #include "platform/x11/x11_menu.h"
@@ -35,7 +36,7 @@ tk::FontSpec CaptionFont() { return {"MS UI Gothic", 9.0f, 700, 128}; }
 }  // namespace
 
 tk::PixelRect WaylandSystem::CloseBoxOf(const NativeWindow& w) const {
-  const std::int32_t width = w.outer.right - w.outer.left;
+  const std::int32_t width = (w.outer.right - w.outer.left) / scale_;
   const tk::FrameInsets in = InsetsOf(tk::WindowKind::FixedDialog);
   const std::int32_t size = in.top - in.left - 4;
   return {width - in.right - 2 - size, in.left + 2, width - in.right - 2, in.left + 2 + size};
@@ -54,14 +55,15 @@ void WaylandSystem::ShowDialog(NativeWindow& w) {
   auto d = std::make_unique<Toplevel>();
   d->buffers = std::make_unique<BufferPool>(g_.shm);
   d->surface = wl_compositor_create_surface(g_.compositor);
+  wl_surface_set_buffer_scale(d->surface, scale_);
   d->xdg = xdg_wm_base_get_xdg_surface(g_.wmBase, d->surface);
   xdg_surface_add_listener(d->xdg, &kXdgListener, this);
   d->toplevel = xdg_surface_get_toplevel(d->xdg);
   xdg_toplevel_add_listener(d->toplevel, &kToplevelListener, this);
   xdg_toplevel_set_title(d->toplevel, w.spec.caption.c_str());
   xdg_toplevel_set_app_id(d->toplevel, "sanpo");
-  const std::int32_t width = std::max(1, w.outer.right - w.outer.left);
-  const std::int32_t height = std::max(1, w.outer.bottom - w.outer.top);
+  const std::int32_t width = std::max(1, (w.outer.right - w.outer.left) / scale_);
+  const std::int32_t height = std::max(1, (w.outer.bottom - w.outer.top) / scale_);
   xdg_toplevel_set_min_size(d->toplevel, width, height);
   xdg_toplevel_set_max_size(d->toplevel, width, height);
   if (g_.decorations != nullptr) {
@@ -112,9 +114,11 @@ void WaylandSystem::OnDialogClose(xdg_toplevel* toplevel) {
 void WaylandSystem::FlushDialog(NativeWindow& w) {
   Toplevel& d = *w.dialog;
   if (!d.configured || !d.dirty) return;
-  const std::int32_t width = std::max(1, w.outer.right - w.outer.left);
-  const std::int32_t height = std::max(1, w.outer.bottom - w.outer.top);
-  Buffer* b = d.buffers->Acquire(width, height);
+  const std::int32_t k = scale_;
+  // The frame in surface pixels, the client area in device pixels: whole blocks of k.
+  const std::int32_t width = std::max(1, (w.outer.right - w.outer.left) / k);
+  const std::int32_t height = std::max(1, (w.outer.bottom - w.outer.top) / k);
+  Buffer* b = d.buffers->Acquire(width * k, height * k);
   if (b == nullptr) return;  // drawn when the compositor gives a buffer back
   if (w.imageStale) RedrawImage(w);
   xdg_toplevel_set_min_size(d.toplevel, width, height);
@@ -146,18 +150,20 @@ void WaylandSystem::FlushDialog(NativeWindow& w) {
       painter_->Fill(frame, {x, y2, x + 1, y2 + 1}, kBlack);
     }
   }
+  if (k > 1) frame = tk::Enlarge(frame, k);
+  const std::int32_t bufferWidth = width * k, bufferHeight = height * k;
   for (std::int32_t y = 0; y < w.image.height; ++y) {
     for (std::int32_t x = 0; x < w.image.width; ++x) {
-      const std::int32_t fx = x + in.left, fy = y + in.top;
-      if (fx < width && fy < height) {
-        frame.pixels[static_cast<std::size_t>(fy * width + fx)] = w.image.At(x, y);
+      const std::int32_t fx = x + in.left * k, fy = y + in.top * k;
+      if (fx < bufferWidth && fy < bufferHeight) {
+        frame.pixels[static_cast<std::size_t>(fy * bufferWidth + fx)] = w.image.At(x, y);
       }
     }
   }
   std::copy(frame.pixels.begin(), frame.pixels.end(), b->pixels);
   wl_surface_attach(d.surface, b->buffer, 0, 0);
-  wl_surface_damage_buffer(d.surface, 0, 0, width, height);
-  d.buffers->Drawn(b, {{0, 0, width, height}});
+  wl_surface_damage_buffer(d.surface, 0, 0, bufferWidth, bufferHeight);
+  d.buffers->Drawn(b, {{0, 0, bufferWidth, bufferHeight}});
   wl_surface_commit(d.surface);
   d.dirty = false;
 }
@@ -165,10 +171,10 @@ void WaylandSystem::FlushDialog(NativeWindow& w) {
 void WaylandSystem::DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t y, int button,
                                   bool pressed, std::uint32_t serial) {
   if (!pressed) return;
-  const tk::FrameInsets in = InsetsOf(tk::WindowKind::FixedDialog);
+  const tk::FrameInsets in = Insets(tk::WindowKind::FixedDialog);
   tk::Event e;
   e.window = w.id;
-  if (button == 1 && CloseBoxOf(w).Contains(x, y)) {
+  if (button == 1 && CloseBoxOf(w).Contains(x / scale_, y / scale_)) {
     e.type = tk::EventType::CloseBox;
     Queue(e);
     return;
@@ -187,12 +193,16 @@ void WaylandSystem::DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t 
 }
 
 void WaylandSystem::MessageBox(std::string_view text) {
+  // Laid out in logical pixels like a form, and shown at the display scale.
+  const int k = scale_;
   const tk::FontSpec font = x11::MenuFont();
+  const tk::FontSpec shownFont = tk::ToDevice(font, k);
   const tk::MessageBoxLook look = tk::LayOutMessageBox(
-      text, font, [&](std::string_view line) { return fonts_->Width(font, line); },
-      fonts_->Height(font));
-  const std::int32_t width = look.width, height = look.height;
-  const tk::Scene& scene = look.scene;
+      text, font,
+      [&](std::string_view line) { return tk::ToLogical(fonts_->Width(shownFont, line), k); },
+      tk::ToLogical(fonts_->Height(shownFont), k));
+  const std::int32_t width = look.width * k, height = look.height * k;
+  const tk::Scene scene = tk::ToDevice(look.scene, k);
 
   tk::WindowSpec spec;
   spec.kind = tk::WindowKind::FixedDialog;  // the title stays empty: the box has none

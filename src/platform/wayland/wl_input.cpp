@@ -96,8 +96,9 @@ void WaylandSystem::OnSeatCapabilities(std::uint32_t caps) {
 void WaylandSystem::OnPointerEnter(wl_surface* surface, std::uint32_t serial, double x, double y) {
   pointerSurface_ = surface;
   enterSerial_ = serial;
-  pointerX_ = x;
-  pointerY_ = y;
+  // Surface pixels in, device pixels kept.
+  pointerX_ = x * scale_;
+  pointerY_ = y * scale_;
   if (menu_ != nullptr) MenuPointer(false, 0, false);
 }
 
@@ -107,8 +108,9 @@ void WaylandSystem::OnPointerLeave(wl_surface* surface) {
 }
 
 void WaylandSystem::OnPointerMotion(double x, double y) {
-  pointerX_ = x;
-  pointerY_ = y;
+  // Surface pixels in, device pixels kept.
+  pointerX_ = x * scale_;
+  pointerY_ = y * scale_;
   if (menu_ != nullptr) MenuPointer(false, 0, false);
 }
 

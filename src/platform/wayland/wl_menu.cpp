@@ -53,7 +53,9 @@ void WaylandSystem::MenuPointer(bool isButton, std::uint32_t code, bool pressed)
   Menu& m = *menu_;
   m.heard = true;
   const bool inside = pointerSurface_ == m.surface;
-  const auto x = static_cast<std::int32_t>(pointerX_), y = static_cast<std::int32_t>(pointerY_);
+  // The menu is laid out and drawn in surface pixels, and the compositor enlarges it.
+  const auto x = static_cast<std::int32_t>(pointerX_ / scale_),
+             y = static_cast<std::int32_t>(pointerY_ / scale_);
   const int entry = inside ? x11::EntryAt(m.layout, x, y) : -1;
   if (entry != m.lit) m.lit = entry, m.dirty = true;
   if (!isButton) return;
@@ -114,10 +116,10 @@ int WaylandSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& ent
   xdg_positioner* at = xdg_wm_base_create_positioner(g_.wmBase);
   xdg_positioner_set_size(at, m.layout.width, m.layout.height);
   // Its top-left at the pointer on the stage, flipped or slid where the output ends.
-  const auto px = static_cast<std::int32_t>(pointerSurface_ == stage_ ? pointerX_ : 0);
-  const auto py = static_cast<std::int32_t>(pointerSurface_ == stage_ ? pointerY_ : 0);
-  xdg_positioner_set_anchor_rect(at, std::clamp(px, 0, std::max(0, stageWidth_ - 1)),
-                                 std::clamp(py, 0, std::max(0, stageHeight_ - 1)), 1, 1);
+  const auto px = static_cast<std::int32_t>(pointerSurface_ == stage_ ? pointerX_ / scale_ : 0);
+  const auto py = static_cast<std::int32_t>(pointerSurface_ == stage_ ? pointerY_ / scale_ : 0);
+  xdg_positioner_set_anchor_rect(at, std::clamp(px, 0, std::max(0, stageWidth_ / scale_ - 1)),
+                                 std::clamp(py, 0, std::max(0, stageHeight_ / scale_ - 1)), 1, 1);
   xdg_positioner_set_anchor(at, XDG_POSITIONER_ANCHOR_TOP_LEFT);
   xdg_positioner_set_gravity(at, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
   xdg_positioner_set_constraint_adjustment(at, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X |

@@ -54,6 +54,7 @@ void WaylandSystem::CreateStage() {
   // bottom edge is the taskbar line, and it reserves none itself.
   zwlr_layer_surface_v1_set_exclusive_zone(stageLayer_, 0);
   zwlr_layer_surface_v1_set_keyboard_interactivity(stageLayer_, 0);
+  wl_surface_set_buffer_scale(stage_, scale_);
   wl_region* none = wl_compositor_create_region(g_.compositor);
   wl_surface_set_input_region(stage_, none);
   wl_region_destroy(none);
@@ -80,8 +81,8 @@ void WaylandSystem::CreateStage() {
 void WaylandSystem::OnStageConfigure(std::uint32_t serial, std::uint32_t width,
                                      std::uint32_t height) {
   zwlr_layer_surface_v1_ack_configure(stageLayer_, serial);
-  stageWidth_ = static_cast<std::int32_t>(width);
-  stageHeight_ = height > 0 ? static_cast<std::int32_t>(height) : kStageHeight;
+  stageWidth_ = static_cast<std::int32_t>(width) * scale_;
+  stageHeight_ = (height > 0 ? static_cast<std::int32_t>(height) : kStageHeight) * scale_;
   stageConfigured_ = true;
   stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
   inputStale_ = true;
@@ -92,8 +93,9 @@ void WaylandSystem::OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32
   zwlr_layer_surface_v1_ack_configure(layer, serial);
   const bool first = !measureConfigured_;
   measureConfigured_ = true;
-  if (!first && static_cast<std::int32_t>(height) == usableHeight_) return;
-  usableHeight_ = static_cast<std::int32_t>(height);
+  const std::int32_t usable = static_cast<std::int32_t>(height) * scale_;
+  if (!first && usable == usableHeight_) return;
+  usableHeight_ = usable;
   if (!first) {
     tk::Event news;
     news.type = tk::EventType::WorkAreaChanged;
@@ -183,21 +185,27 @@ void WaylandSystem::FlushStage() {
 
   bool commit = false;
   if (inputStale_) {
-    // Presses outside the outlines go to whatever lies below the stage.
+    // Presses outside the outlines go to whatever lies below the stage. The region is in
+    // surface pixels: whole blocks of k device pixels, as every outline is.
     wl_region* input = wl_compositor_create_region(g_.compositor);
+    const std::int32_t k = scale_;
+    auto add = [&](const tk::PixelRect& c) {
+      const std::int32_t left = c.left / k, top = c.top / k;
+      wl_region_add(input, left, top, (c.right + k - 1) / k - left, (c.bottom + k - 1) / k - top);
+    };
     for (const NativeWindow* w : shown) {
       const tk::PixelRect at{w->outer.left, w->outer.top - top, w->outer.right,
                              w->outer.bottom - top};
       if (!w->region) {
         const tk::PixelRect c = Intersect(at, stage);
-        if (!c.Empty()) wl_region_add(input, c.left, c.top, c.right - c.left, c.bottom - c.top);
+        if (!c.Empty()) add(c);
         continue;
       }
       for (const tk::PixelRect& r : w->region->rects) {
         const tk::PixelRect c = Intersect(
             Intersect({r.left + at.left, r.top + at.top, r.right + at.left, r.bottom + at.top}, at),
             stage);
-        if (!c.Empty()) wl_region_add(input, c.left, c.top, c.right - c.left, c.bottom - c.top);
+        if (!c.Empty()) add(c);
       }
     }
     wl_surface_set_input_region(stage_, input);

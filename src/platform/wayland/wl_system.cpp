@@ -31,6 +31,7 @@ WaylandSystem::WaylandSystem(Globals globals)
     : g_(std::move(globals)),
       fonts_(std::make_unique<Fonts>(96.0)),
       painter_(std::make_unique<Painter>(*fonts_)) {
+  scale_ = std::max(1, g_.outputScale);
   // The listeners set up while connecting pointed at the caller's copy.
   if (g_.output != nullptr) wl_output_set_user_data(g_.output, &g_);
   wl_registry_set_user_data(g_.registry, &g_);
@@ -79,17 +80,17 @@ tk::ScreenMetrics WaylandSystem::Screen() {
   // The output's height where it told its mode; the usable area's, which starts at the
   // toolkit's top, where it did not.
   const std::int32_t scale = std::max(1, g_.outputScale);
-  const std::int32_t height = g_.outputHeight > 0 ? g_.outputHeight / scale : usableHeight_;
-  // Wayland's compositor scales the program's buffers itself: logical pixels here.
-  return {stageWidth_, height, 1};
+  const std::int32_t height =
+      g_.outputHeight > 0 ? g_.outputHeight / scale * scale_ : usableHeight_;
+  return {stageWidth_, height, scale_};
 }
 
 int WaylandSystem::SystemMetric(int index) {
   switch (index) {
     case winapi::SM_CYCAPTION:
-      return kCaption;
+      return kCaption * scale_;
     case winapi::SM_CYFULLSCREEN:
-      return std::max(0, usableHeight_ - kCaption);
+      return std::max(0, usableHeight_ - kCaption * scale_);
     default:
       return 0;
   }
@@ -117,7 +118,10 @@ void* WaylandSystem::NativeHandle(tk::WindowId id) {
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
 }
 
-tk::FrameInsets WaylandSystem::Insets(tk::WindowKind kind) { return InsetsOf(kind); }
+tk::FrameInsets WaylandSystem::Insets(tk::WindowKind kind) {
+  const tk::FrameInsets in = InsetsOf(kind);
+  return {in.left * scale_, in.top * scale_, in.right * scale_, in.bottom * scale_};
+}
 
 tk::FrameInsets WaylandSystem::InsetsOf(tk::WindowKind kind) {
   return kind == tk::WindowKind::FixedDialog ? kDialogFrame : tk::FrameInsets{};
@@ -178,7 +182,7 @@ void WaylandSystem::Paint(tk::WindowId id, const tk::Scene& scene) {
 }
 
 void WaylandSystem::RedrawImage(NativeWindow& w) {
-  const tk::FrameInsets in = InsetsOf(w.spec.kind);
+  const tk::FrameInsets in = Insets(w.spec.kind);
   w.image.width = std::max(0, w.outer.right - w.outer.left - in.left - in.right);
   w.image.height = std::max(0, w.outer.bottom - w.outer.top - in.top - in.bottom);
   w.image.pixels.assign(

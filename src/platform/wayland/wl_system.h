@@ -6,7 +6,11 @@
 // the stage; dialogs are fixed-size xdg_toplevels with a frame of our own.
 //
 // Coordinates: a Wayland client learns no absolute positions, so the toolkit's pixels here
-// start at the top-left of the usable area; its bottom edge is the work area's.
+// start at the top-left of the usable area; its bottom edge is the work area's. This
+// backend works in device pixels, the toolkit's logical pixels times the output's whole
+// scale k: its buffers carry k of them per surface pixel (wl_surface_set_buffer_scale),
+// and what the compositor says in surface pixels (sizes, pointer positions) is multiplied
+// by k as it comes in and divided by k as it goes out (input regions, sizes asked for).
 #pragma once
 
 #include <wayland-client.h>
@@ -91,6 +95,7 @@ class WaylandSystem final : public tk::WindowSystem {
   void DestroyWindow(tk::WindowId id) override;
   void* NativeHandle(tk::WindowId id) override;
   tk::FrameInsets Insets(tk::WindowKind kind) override;
+  // At scale 1; Insets gives them at the display scale.
   static tk::FrameInsets InsetsOf(tk::WindowKind kind);
   void SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) override;
   void SetVisible(tk::WindowId id, bool visible) override;
@@ -160,6 +165,7 @@ class WaylandSystem final : public tk::WindowSystem {
   void FlushMenu();
   void MenuPointer(bool isButton, std::uint32_t code, bool pressed);
   void MenuKey(xkb_keysym_t sym);
+  // In the dialog's surface pixels.
   tk::PixelRect CloseBoxOf(const NativeWindow& w) const;
   void DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t y, int button, bool pressed,
                      std::uint32_t serial);
@@ -177,6 +183,7 @@ class WaylandSystem final : public tk::WindowSystem {
   tk::WindowId StageWindowAt(std::int32_t x, std::int32_t y) const;
 
   Globals g_;
+  int scale_ = 1;  // k, from the output at start, kept for the run
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Painter> painter_;
   std::map<tk::WindowId, NativeWindow> windows_;
@@ -184,7 +191,7 @@ class WaylandSystem final : public tk::WindowSystem {
   std::uint64_t nextStacking_ = 1;
   std::deque<tk::Event> queue_;  // events read, not yet handed to the toolkit
 
-  // The stage.
+  // The stage; its sizes, like usableHeight_, in device pixels.
   wl_surface* stage_ = nullptr;
   zwlr_layer_surface_v1* stageLayer_ = nullptr;
   std::unique_ptr<BufferPool> stageBuffers_;
