@@ -1,7 +1,8 @@
 // The balloon on sway: three windows side by side drawn as one shape, the caps' outlines
 // cut out of the desktop with no dark corners, the strip's lines closing the outline
 // between the caps, the text drawn on white; and the desktop changing while the program
-// runs: a taller bar, or an output of another size, and the walker follows.
+// runs: a taller bar, or an output of another size, and the walker follows. At an output
+// scale of 2 the same holds for the shot's 2 x 2 blocks.
 #include "program_fixture.h"
 
 namespace {
@@ -14,10 +15,16 @@ constexpr const char* kText = "おさんぽ、おさんぽ～";
 struct SideCase {
   bool walkingLeft;
   int leftCap, rightCap;  // cap records of frmL and frmR
+  int scale = 1;
 };
 
 class BalloonTest : public ProgramTest, public ::testing::WithParamInterface<SideCase> {
  protected:
+  wltest::SwayOptions Desktop() override {
+    wltest::SwayOptions o;
+    o.scale = GetParam().scale;
+    return o;
+  }
   void SetUp() override {
     ProgramTest::SetUp();
     StartUp(Walker(false, GetParam().walkingLeft, GetParam().walkingLeft ? 0.95f : 0.02f));
@@ -35,15 +42,18 @@ TEST_P(BalloonTest, TheCapsOutlinesShowTheDesktopAroundAndTheOutlineIsClosed) {
     const PixelRect walker = PixelsOf(*frmWalker);
     const tk::Raster shot = Shot();
     ASSERT_EQ(shot.width, sway->Options().width);
-    auto ours = [&](int x, int y) {
+    // Below, x and y are the shot's device pixels; the rectangles are logical.
+    const int k = Scale();
+    auto ours = [&](int dx, int dy) {
+      const int x = dx / k, y = dy / k;
       return (pl.Contains(x, y) && left.Contains(x - pl.left, y - pl.top)) || pc.Contains(x, y) ||
              (pr.Contains(x, y) && right.Contains(x - pr.left, y - pr.top)) ||
              walker.Contains(x, y);
     };
     // Outside the outlines: the desktop, and nothing dark where a cap's corner is cut.
     int wrong = 0;
-    for (int y = pl.top; y < pl.bottom; ++y) {
-      for (int x = pl.left; x < pr.right; ++x) {
+    for (int y = pl.top * k; y < pl.bottom * k; ++y) {
+      for (int x = pl.left * k; x < pr.right * k; ++x) {
         if (ours(x, y) || shot.At(x, y) == wltest::kBackground) continue;
         if (++wrong <= 5) ADD_FAILURE() << x << "," << y << " is " << std::hex << shot.At(x, y);
       }
@@ -52,8 +62,8 @@ TEST_P(BalloonTest, TheCapsOutlinesShowTheDesktopAroundAndTheOutlineIsClosed) {
     // Closed: no white pixel inside touches the desktop, so the black outline runs all
     // round, across the joins of the caps and the strip too.
     int leaks = 0;
-    for (int y = pl.top; y < pl.bottom; ++y) {
-      for (int x = pl.left; x < pr.right; ++x) {
+    for (int y = pl.top * k; y < pl.bottom * k; ++y) {
+      for (int x = pl.left * k; x < pr.right * k; ++x) {
         if ((shot.At(x, y) & 0xFFFFFF) != 0xFFFFFF) continue;
         for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
           if (shot.At(x + dx, y + dy) == wltest::kBackground && ++leaks <= 5) {
@@ -64,8 +74,8 @@ TEST_P(BalloonTest, TheCapsOutlinesShowTheDesktopAroundAndTheOutlineIsClosed) {
     }
     EXPECT_EQ(leaks, 0);
     int ink = 0, white = 0;
-    for (int y = pc.top + 1; y < pc.bottom - 2; ++y) {
-      for (int x = pc.left; x < pc.right; ++x) {
+    for (int y = (pc.top + 1) * k; y < (pc.bottom - 2) * k; ++y) {
+      for (int x = pc.left * k; x < pc.right * k; ++x) {
         const std::uint32_t p = shot.At(x, y) & 0xFFFFFF;
         ink += p != 0xFFFFFF;
         white += p == 0xFFFFFF;
@@ -76,21 +86,22 @@ TEST_P(BalloonTest, TheCapsOutlinesShowTheDesktopAroundAndTheOutlineIsClosed) {
     EXPECT_EQ(Sys().FontCache().Family(frmC->Design().Font), "IPAPGothic");
     frmC->Timer1_Timer();  // what the hide timer does when its two seconds are up
     const tk::Raster after = Shot();
-    for (int y = pl.top; y < pl.bottom; ++y) {
-      for (int x = pl.left; x < pr.right; ++x) {
-        if (walker.Contains(x, y)) continue;
+    for (int y = pl.top * k; y < pl.bottom * k; ++y) {
+      for (int x = pl.left * k; x < pr.right * k; ++x) {
+        if (walker.Contains(x / k, y / k)) continue;
         ASSERT_EQ(after.At(x, y), wltest::kBackground) << x << "," << y;
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, BalloonTest,
-                         ::testing::Values(SideCase{false, 0, 1}, SideCase{true, 2, 3}),
-                         [](const auto& info) {
-                           return std::string(info.param.walkingLeft ? "walking_left"
-                                                                     : "walking_right");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sides, BalloonTest,
+    ::testing::Values(SideCase{false, 0, 1}, SideCase{true, 2, 3}, SideCase{false, 0, 1, 2}),
+    [](const auto& info) {
+      return std::string(info.param.walkingLeft ? "walking_left" : "walking_right") +
+             (info.param.scale > 1 ? "_scale" + std::to_string(info.param.scale) : "");
+    });
 
 TEST_F(ProgramTest, ABarMadeTallerWhileRunningTakesTheWalkerUpWithIt) {
   StartUp(Walker(false, false, 0.5f));

@@ -1,6 +1,7 @@
 // Pictures of the program on a private headless sway, for the docs: the walker and a
 // balloon along the bar, the pop-up menu, and the version box in its own frame.
-//   wayland_snapshots <directory>
+// With a scale of 2 or more, only the walker and the balloon at that output scale.
+//   wayland_snapshots <directory> [scale]
 #include <linux/input-event-codes.h>
 #include <unistd.h>
 
@@ -51,14 +52,16 @@ bool Save(const tk::Raster& shot, const std::string& path, int left, int top, in
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: wayland_snapshots <directory>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: wayland_snapshots <directory> [scale]\n");
     return 2;
   }
   const std::string dir = argv[1];
+  const int k = argc == 3 ? std::max(1, std::atoi(argv[2])) : 1;
   wltest::SwayOptions options;
-  options.width = 480;
-  options.height = 240;
+  options.scale = k;
+  options.width = 480 * k;
+  options.height = 240 * k;
   wltest::Sway sway(options);
   setenv("WAYLAND_DISPLAY", sway.Socket().c_str(), 1);
   std::string why;
@@ -80,9 +83,16 @@ int main(int argc, char** argv) {
   mod_RGN_pop::ShowBalloon("おさんぽ、おさんぽ～", w.Left() + w.Width(), w.Top() + 100, 0);
   Pump(150);
   int failures = 0;
-  const int barTop = options.height - options.barHeight;
+  const int barTop = options.height / k - options.barHeight;
   const tk::PixelRect at = PixelsOf(w);
   tk::Raster shot = sway.Screenshot();
+  if (k > 1) {
+    // The output's own pixels, each of the program's a k x k block, enlarged once more.
+    failures += !Save(shot, dir + "/wayland-balloon-scale" + std::to_string(k) + ".png",
+                      (at.left - 8) * k, (barTop - 56) * k, 200 * k, 66 * k, 2);
+    tk::testing::Reset(nullptr);
+    return failures == 0 ? 0 : 1;
+  }
   failures += !Save(shot, dir + "/wayland-desktop.png", 0, 0, options.width, options.height, 1);
   failures += !Save(shot, dir + "/wayland-balloon.png", at.left - 8, barTop - 56, 200, 66, 3);
   frmC->Timer1_Timer();
