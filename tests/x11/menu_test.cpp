@@ -202,6 +202,29 @@ TEST_F(MenuTest, ThePointerIsFreeAgainAfterTheMenu) {
   EXPECT_EQ(events[0].window, probe);
 }
 
+// The menu takes the keyboard only once it shows: a key typed just before, which went to
+// the window under the pointer, is the menu's all the same, as are keys typed ahead.
+TEST_F(MenuTest, KeysTypedInAnotherOfOurWindowsAsTheMenuComesUpAreTheMenus) {
+  const tk::WindowId probe = Shown({180, 130, 260, 200});
+  struct Case {
+    const char* what;
+    std::vector<unsigned long> keys;
+    int pick;
+  };
+  for (const Case& c : {Case{"Esc", {XK_Escape}, -1}, Case{"Down, Enter", {XK_Down, XK_Return}, 0},
+                        Case{"Up, Enter", {XK_Up, XK_Return}, 2}}) {
+    SCOPED_TRACE(c.what);
+    Events();
+    eye.MoveTo(200, 150);  // over the probe: the keys go to it
+    for (unsigned long key : c.keys) eye.Key(key);
+    EXPECT_EQ(Run({}), c.pick);
+    EXPECT_LE(turns, 2000) << "closed by the keys, not by the test's own Esc";
+    for (const tk::Event& e : Events()) {
+      EXPECT_FALSE(e.window == probe && e.type == tk::EventType::KeyEscape) << "nor left over";
+    }
+  }
+}
+
 TEST_F(MenuTest, AMenuThatCannotTakeThePointerClosesAtOnceAsIfDismissed) {
   // Another client holds the pointer: no click beside the menu would ever reach it, so a
   // menu left open could not be closed.

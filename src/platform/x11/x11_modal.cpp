@@ -52,7 +52,11 @@ void X11System::RunModal(::Window xid, const std::function<bool(const XEvent&)>&
       heard = true;
       XEvent e;
       XNextEvent(c_.display, &e);
-      if (e.xany.window != xid) {
+      // A key typed in any of our windows is the modal window's: the keyboard is taken
+      // only once the window shows, and a key pressed in between, or typed ahead, went to
+      // the window under the pointer.
+      const bool itsKey = e.type == KeyPress && FindX(e.xany.window) != nullptr;
+      if (e.xany.window != xid && !itsKey) {
         if (auto event = Take(e); event && keep(*event)) held_.push_back(*event);
         continue;
       }

@@ -93,7 +93,8 @@ class X11System final : public tk::WindowSystem {
   // Serve, else Translate.
   std::optional<tk::Event> Take(XEvent& e);
   // The loop of a modal window (the menu, the message box). Each event for `xid` that is
-  // not served goes to `own`, which says whether the window stays open. What the events
+  // not served, and every key typed in any of our windows, goes to `own`, which says
+  // whether the window stays open. What the events
   // of the other windows mean to the toolkit goes to `keep`, which says whether to hold it
   // for after the loop. Between rounds the loop waits for input or `nextDeadline(heard)`,
   // `heard` telling whether the round read any event.
