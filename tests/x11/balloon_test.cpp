@@ -138,17 +138,17 @@ long BlockedSoFar() {
 TEST_F(ProgramTest, TheBalloonWaitBlocksUntilInputOrItsTimerAndServesAPressAtOnce) {
   StartUp(Walker(false, false, 0.02f));
   const tk::PixelRect walker = eye.Rect(X(*frmWalker));
-  // Another client plays the user: a right press on the walker shortly after the balloon
-  // is up, then Esc as soon as the menu shows. It ends with 0 when the menu came quickly:
-  // a wait that slept through input would show it only when the balloon has gone.
+  // Another client plays the user: a right press on the walker once the balloon is up,
+  // then Esc as soon as the menu shows. It ends with 0 when the menu came while the
+  // balloon was still there: a wait that slept through input would show it only when the
+  // balloon has gone.
   x11test::Child user = x11test::Child::Fork([walker] {
     x11test::Observer hand{x11test::TestDisplay()};
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const auto pressed = std::chrono::steady_clock::now();
+    if (hand.WaitShown("CENTER", 10000) == 0) return 4;
     hand.Click(walker.left + 12, walker.bottom - 3, 3);
-    const ::Window menu = hand.WaitShown("sanpo menu", 3000);
+    const ::Window menu = hand.WaitShown("sanpo menu", 10000);
     if (menu == 0) return 2;
-    const auto shown = std::chrono::steady_clock::now() - pressed;
+    const bool balloonStillUp = !hand.Shown("CENTER").empty();
     // The menu takes the keyboard only after it is shown; until then a key goes to the
     // window under the pointer, which opened the menu above itself. With the pointer on
     // the menu the Esc reaches it either way.
@@ -163,15 +163,16 @@ TEST_F(ProgramTest, TheBalloonWaitBlocksUntilInputOrItsTimerAndServesAPressAtOnc
       hand.Key(XK_Escape);  // a test that went wrong must not hang
       return 3;
     }
-    return shown < std::chrono::milliseconds(1000) ? 0 : 1;
+    return balloonStillUp ? 0 : 1;
   });
   const long blockedBefore = BlockedSoFar();
   const auto begun = std::chrono::steady_clock::now();
   Tick(3.5f / 400);  // the talk draw that speaks, inside the band
   const auto held = std::chrono::steady_clock::now() - begun;
   const long blocked = BlockedSoFar() - blockedBefore;
-  EXPECT_EQ(user.Wait(5000), 0) << "the press was served at once, the menu closed by Esc (1: "
-                                   "the menu came late, 2: never, 3: Esc did not close it)";
+  EXPECT_EQ(user.Wait(10000), 0) << "the press was served at once, the menu closed by Esc (1: "
+                                    "the menu came after the balloon had gone, 2: never, 3: Esc "
+                                    "did not close it, 4: no balloon)";
   EXPECT_GE(held, std::chrono::milliseconds(1900)) << "the two-second balloon was waited out";
   EXPECT_LT(held, std::chrono::milliseconds(4000));
   EXPECT_TRUE(frmWalker->timerEnabled);

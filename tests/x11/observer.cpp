@@ -185,6 +185,14 @@ void Observer::Click(int x, int y, unsigned button) {
   Release(button);
 }
 
+::Window Observer::UnderPointer() {
+  ::Window root = 0, child = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(d_, Root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  return child;
+}
+
 void Observer::Key(unsigned long keysym, unsigned long modifierKeysym) {
   const KeyCode mod = modifierKeysym != 0 ? XKeysymToKeycode(d_, modifierKeysym) : 0;
   const KeyCode key = XKeysymToKeycode(d_, keysym);

@@ -44,6 +44,8 @@ class Observer {
   void Press(unsigned button);
   void Release(unsigned button);
   void Click(int x, int y, unsigned button);
+  // The top-level window the pointer is in, by the server's own rule (outlines count).
+  ::Window UnderPointer();
   void Key(unsigned long keysym, unsigned long modifierKeysym = 0);
   void Hold(unsigned long keysym, bool down);
   // Sends WM_DELETE_WINDOW, as a window manager's close or any other client may.

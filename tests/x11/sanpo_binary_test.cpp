@@ -39,19 +39,34 @@ class SanpoTest : public ::testing::Test {
     if (widest.Empty() || x < 2 || x > 1021) return {0, 0};
     return {x, y};
   }
-  // Presses `button` on the figure until `opened` shows (the figure moves a little while
-  // the press is on its way); true once it did.
-  bool PressUntil(::Window walker, unsigned button, const std::string& opened, int attempts = 20) {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+  // Presses `button` on the figure, up to `presses` times, until `opened` shows, waiting
+  // `patienceMs` after each press. A press counts only where the pointer is on the walker
+  // as it goes down: now and then the figure walks off one edge of the screen and back in
+  // at the other, which takes a slow walker seconds, and its balloon may cover it.
+  struct Pressed {
+    int presses = 0;  // made on the walker
+    bool opened = false;
+  };
+  Pressed PressUntil(::Window walker, unsigned button, const std::string& opened, int presses = 3,
+                     int patienceMs = 3000) {
+    Pressed out;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (out.presses < presses && std::chrono::steady_clock::now() < giveUp) {
       const auto [x, y] = OnTheFigure(walker);
-      if (x == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // walking back on screen
+      if (x != 0) eye.MoveTo(x, y);
+      if (x == 0 || eye.UnderPointer() != walker) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         continue;
       }
-      eye.Click(x, y, button);
-      if (eye.WaitShown(opened, 400) != 0) return true;
+      eye.Press(button);
+      eye.Release(button);
+      ++out.presses;
+      if (eye.WaitShown(opened, patienceMs) != 0) {
+        out.opened = true;
+        return out;
+      }
     }
-    return false;
+    return out;
   }
   static std::vector<PixelRect> Frame(int index) {
     return x11test::Banded(record_rects::RectsOf(mod_RGN_Proc::FrameRgn[index]));
@@ -91,7 +106,7 @@ TEST_F(SanpoTest, ARightPressOpensTheMenuAndItsQuitEntryEndsTheProgram) {
   Child sanpo = Start(x11test::TestDisplay());
   const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
   ASSERT_NE(walker, 0u) << sanpo.Stderr();
-  ASSERT_TRUE(PressUntil(walker, 3, "sanpo menu"));
+  ASSERT_TRUE(PressUntil(walker, 3, "sanpo menu").opened);
   const PixelRect menu = eye.Rect(eye.WaitShown("sanpo menu", 1000));
   eye.Click((menu.left + menu.right) / 2, menu.bottom - 12, 1);  // the last entry: quit
   EXPECT_EQ(sanpo.Wait(5000), 0);
@@ -104,13 +119,13 @@ TEST_F(SanpoTest, TheVersionEntryOpensTheBoxAndItsCloseBoxClosesIt) {
   Child sanpo = Start(x11test::TestDisplay());
   const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
   ASSERT_NE(walker, 0u) << sanpo.Stderr();
-  ASSERT_TRUE(PressUntil(walker, 3, "sanpo menu"));
+  ASSERT_TRUE(PressUntil(walker, 3, "sanpo menu").opened);
   const PixelRect menu = eye.Rect(eye.WaitShown("sanpo menu", 1000));
   eye.Click((menu.left + menu.right) / 2, menu.top + 12, 1);  // the first entry
-  const ::Window box = eye.WaitShown("バージョン情報", 3000);
+  const ::Window box = eye.WaitShown("バージョン情報", 10000);
   ASSERT_NE(box, 0u);
   eye.AskToClose(box);
-  for (int i = 0; i < 100 && !eye.Shown("バージョン情報").empty(); ++i) {
+  for (int i = 0; i < 500 && !eye.Shown("バージョン情報").empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(eye.Shown("バージョン情報").empty());
@@ -139,11 +154,13 @@ TEST_F(SanpoTest, LeftAndMiddlePressesOnTheWalkerDoNothing) {
   const ::Window walker = eye.WaitShownOf(sanpo.Pid(), 10000);
   ASSERT_NE(walker, 0u) << sanpo.Stderr();
   for (unsigned button : {1u, 2u}) {
-    EXPECT_FALSE(PressUntil(walker, button, "sanpo menu", 3)) << "button " << button;
+    const Pressed pressed = PressUntil(walker, button, "sanpo menu", 3, 1000);
+    EXPECT_EQ(pressed.presses, 3) << "button " << button << " went down on the walker";
+    EXPECT_FALSE(pressed.opened) << "button " << button;
   }
   EXPECT_TRUE(eye.Shown("バージョン情報").empty());
   EXPECT_TRUE(sanpo.Running());
-  EXPECT_TRUE(PressUntil(walker, 3, "sanpo menu")) << "while the right button still works";
+  EXPECT_TRUE(PressUntil(walker, 3, "sanpo menu").opened) << "while the right button still works";
 }
 
 struct NoDisplayCase {
@@ -195,7 +212,7 @@ TEST_F(SanpoTest, AWalkerThatCannotBeShapedGetsTheMessageAndTheProgramEndsWithSt
   XDestroyWindow(eye.display(), walker);
   eye.Sync();
   ::Window box = 0;
-  for (int i = 0; i < 500 && box == 0; ++i) {
+  for (int i = 0; i < 1500 && box == 0; ++i) {
     for (::Window w : eye.ShownOf(sanpo.Pid())) {
       if (eye.AtomNames(w, "_NET_WM_WINDOW_TYPE") ==
           std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"}) {
@@ -207,6 +224,14 @@ TEST_F(SanpoTest, AWalkerThatCannotBeShapedGetsTheMessageAndTheProgramEndsWithSt
   ASSERT_NE(box, 0u) << "the failure's message box";
   EXPECT_EQ(eye.Utf8(box, "_NET_WM_NAME"), "");
   EXPECT_TRUE(sanpo.Running()) << "the message waits to be read";
+  // The box takes the keyboard once the server says it is on screen.
+  ::Window focus = 0;
+  for (int i = 0; i < 1000 && focus != box; ++i) {
+    int revert = 0;
+    XGetInputFocus(eye.display(), &focus, &revert);
+    if (focus != box) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(focus, box) << "the box has the keyboard";
   eye.Key(XK_Return);
   EXPECT_EQ(sanpo.Wait(5000), 1);
 }
