@@ -493,6 +493,7 @@ x11test::Child SpeakingIn(DesktopSession& s) {
     tk::testing::ScriptRandom({0.0f, 0.25f, 0.25f, 0.4f, 0.0f, 0.1f, 0.1f, 0.1f});
     FrmWalker& w = program_state::StartLikeMain();
     mod_RGN_pop::ShowBalloon("こんにちは", w.Left() + w.Width(), w.Top() + 100, 0);
+    frmC->Timer1.Enabled(false);  // the balloon stays while the test looks
     for (;;) {
       tk::DoEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -539,9 +540,6 @@ TEST_P(CompositorTest, NoShadowDarkensTheDesktopAroundTheFigureOrTheCaps) {
   const ::Window walker = session.WaitClient("frmWalker", 5000);
   ASSERT_NE(walker, 0u);
   ASSERT_NE(session.WaitClient("LEFT", 5000), 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // composited and painted
-
-  const std::uint32_t desktop = session.Eye().Capture({2, 2, 3, 3}).At(0, 0);
   const char* const names[] = {"frmWalker", "LEFT", "CENTER", "RIGHT"};
   // Where the four windows' outlines are on the screen.
   std::vector<PixelRect> shapes, squares;
@@ -554,25 +552,63 @@ TEST_P(CompositorTest, NoShadowDarkensTheDesktopAroundTheFigureOrTheCaps) {
       shapes.push_back({r.left + b.left, r.top + b.top, r.left + b.right, r.top + b.bottom});
     }
   }
-  int darkened = 0, seen = 0;
-  for (const PixelRect& r : squares) {
-    // Around the window and inside its square, except where an outline is.
-    const int margin = 20;
-    const PixelRect around{std::max(0, r.left - margin), std::max(0, r.top - margin),
-                           std::min(1024, r.right + margin), std::min(768, r.bottom + margin)};
-    const tk::Raster shot = session.Eye().Capture(around);
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) {
-        const int sx = around.left + x, sy = around.top + y;
-        if (std::any_of(shapes.begin(), shapes.end(),
-                        [&](const PixelRect& b) { return b.Contains(sx, sy); })) {
-          continue;
+  // The desktop's colour as the compositor shows it.
+  std::uint32_t desktop = 0;
+  auto desktopNow = [&] { return desktop = session.Eye().Capture({2, 2, 3, 3}).At(0, 0); };
+  // The pixels round each rectangle, and inside it except where an outline is, that are
+  // not the desktop's; `seen` counts those looked at.
+  int seen = 0;
+  auto darkenedAround = [&](const std::vector<PixelRect>& rects) {
+    desktopNow();
+    int darkened = 0;
+    seen = 0;
+    for (const PixelRect& r : rects) {
+      const int margin = 20;
+      const PixelRect around{std::max(0, r.left - margin), std::max(0, r.top - margin),
+                             std::min(1024, r.right + margin), std::min(768, r.bottom + margin)};
+      const tk::Raster shot = session.Eye().Capture(around);
+      for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+          const int sx = around.left + x, sy = around.top + y;
+          if (std::any_of(shapes.begin(), shapes.end(),
+                          [&](const PixelRect& b) { return b.Contains(sx, sy); })) {
+            continue;
+          }
+          ++seen;
+          darkened += shot.At(x, y) != desktop;
         }
-        ++seen;
-        darkened += shot.At(x, y) != desktop;
       }
     }
-  }
+    return darkened;
+  };
+  // A window of the test's own, which the compositor does give a shadow: once that shows,
+  // the compositor has drawn the program's windows too, which came up before it, and a
+  // shadow of theirs would show as well.
+  const PixelRect probe{300, 100, 400, 160};
+  ::Display* d = session.Eye().display();
+  const ::Window control = XCreateSimpleWindow(d, session.Eye().Root(), probe.left, probe.top, 100,
+                                               60, 0, 0, WhitePixel(d, DefaultScreen(d)));
+  XMapRaised(d, control);
+  session.Eye().Sync();
+  const bool drawing = DesktopSession::Within(10000, [&] {
+    desktopNow();
+    const tk::Raster shot = session.Eye().Capture(
+        {probe.left - 20, probe.top - 20, probe.right + 20, probe.bottom + 20});
+    int shade = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        shade +=
+            !probe.Contains(probe.left - 20 + x, probe.top - 20 + y) && shot.At(x, y) != desktop;
+      }
+    }
+    return shade > 0;
+  });
+  XDestroyWindow(d, control);
+  session.Eye().Sync();
+  ASSERT_TRUE(drawing) << "the compositor draws a shadow round a window of no program's";
+  // What the compositor draws in its own time (a window fading in) settles; a shadow stays.
+  int darkened = -1;
+  DesktopSession::Within(10000, [&] { return (darkened = darkenedAround(squares)) == 0; });
   EXPECT_GT(seen, 1000);
   EXPECT_EQ(darkened, 0) << GetParam().what;
 }
