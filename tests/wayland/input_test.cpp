@@ -58,8 +58,12 @@ class InputTest : public ProgramTest {
     // The pointer moves in the desktop's logical pixels.
     mouse = std::make_unique<wltest::VirtualPointer>(
         sway->Socket(), sway->Options().width / Scale(), sway->Options().height / Scale());
-    // The seat has a pointer only from now on; the program takes it up in its pump.
-    EventsFor(200);
+    // The seat has a pointer only from now on; the program takes it up in its pump, and
+    // the compositor has its request before the first press.
+    for (int turn = 0; turn < 1000 && !Sys().HasPointer(); ++turn) EventsFor(10);
+    ASSERT_TRUE(Sys().HasPointer()) << "the program took up the seat's pointer";
+    Sys().Roundtrip();
+    EventsFor(0);
   }
   void TearDown() override {
     mouse.reset();  // before its compositor goes
@@ -165,6 +169,7 @@ TEST_F(InputTest, TheTopEntryShowsTheVersionBoxWhichEnterAndTheCloseBoxClose) {
   for (const bool byEnter : {true, false}) {
     SCOPED_TRACE(byEnter ? "Enter" : "the close box");
     std::atomic<int> stage{0};
+    std::atomic<bool> closed{false};
     std::string tree;
     PixelRect menuSeen;
     std::thread user([&] {
@@ -181,35 +186,41 @@ TEST_F(InputTest, TheTopEntryShowsTheVersionBoxWhichEnterAndTheCloseBoxClose) {
       }
       stage = 1;
       while (stage != 2) usleep(5000);
-      if (byEnter) {
-        // wtype's keyboard is the seat's first: the program takes it up while wtype waits.
-        const std::string cmd = "WAYLAND_DISPLAY='" + sway->Socket() + "' wtype -s 400 -k Return";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "wtype";
-      } else {
-        // The close box sits at the right end of the caption bar, just below the bar's
-        // top row: found from the top row's last pixel of the bar's colour.
-        const tk::Raster shot = sway->Screenshot();
-        int cx = -1, cy = -1;
-        for (int y = 0; y < shot.height && cx < 0; ++y) {
-          for (int x = shot.width - 1; x > 0 && cx < 0; --x) {
-            if (shot.At(x, y) == 0xFF0A246A && shot.At(x - 1, y) == 0xFF0A246A)
-              cx = x - 9, cy = y + 6;
+      // Until the box has gone, or for long enough to show it never will.
+      for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
+        if (byEnter) {
+          // wtype's keyboard comes and goes with it: the program takes it up while wtype
+          // waits, and a key typed before it has is lost, so one that was is typed again.
+          const std::string cmd = "WAYLAND_DISPLAY='" + sway->Socket() + "' wtype -s 400 -k Return";
+          if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "wtype";
+        } else {
+          // The close box sits at the right end of the caption bar, just below the bar's
+          // top row: found from the top row's last pixel of the bar's colour, once the
+          // compositor shows the box.
+          const tk::Raster shot = sway->Screenshot();
+          int cx = -1, cy = -1;
+          for (int y = 0; y < shot.height && cx < 0; ++y) {
+            for (int x = shot.width - 1; x > 0 && cx < 0; --x) {
+              if (shot.At(x, y) == 0xFF0A246A && shot.At(x - 1, y) == 0xFF0A246A)
+                cx = x - 9, cy = y + 6;
+            }
           }
+          if (cx >= 0) mouse->Click(cx, cy, BTN_LEFT);
         }
-        if (cx >= 0) mouse->Click(cx, cy, BTN_LEFT);
+        for (int i = 0; i < 50 && !closed; ++i) usleep(20000);
       }
       stage = 3;
     });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool shown = false, gone = false;
-    while (!gone && std::chrono::steady_clock::now() < until) {
+    while (stage != 3 && std::chrono::steady_clock::now() < until) {
       Sys().WaitForInput(Sys().Milliseconds() + 20);
       tk::DoEvents();
       if (stage == 1) {
         shown = frm_Version.Loaded();
         stage = 2;
       }
-      if (stage == 3) gone = !frm_Version.Loaded();
+      if (stage == 2 && !frm_Version.Loaded()) gone = closed = true;
     }
     user.join();
     EXPECT_TRUE(shown) << "the version box came up; the menu was at " << menuSeen.left << ","
@@ -227,6 +238,9 @@ class QuitTest : public ::testing::Test {
 };
 
 TEST_F(QuitTest, TheBottomEntryEndsTheProgramWithStatusZero) {
+  // The seat has its pointer before the program comes: the program takes it up as it
+  // starts, so it has it once the walker shows.
+  wltest::VirtualPointer mouse(sway.Socket(), sway.Options().width, sway.Options().height);
   // The program in a child of its own: ending it ends the process.
   const std::string socket = sway.Socket();
   x11test::Child program = x11test::Child::Fork([&] {
@@ -255,8 +269,6 @@ TEST_F(QuitTest, TheBottomEntryEndsTheProgramWithStatusZero) {
           fx = x, fy = y;
   }
   ASSERT_GE(fx, 0) << "the walker came up";
-  wltest::VirtualPointer mouse(sway.Socket(), sway.Options().width, sway.Options().height);
-  usleep(300000);  // the seat has a pointer only from now on; the program takes it up
   mouse.Click(fx, fy, BTN_RIGHT);
   PixelRect menu;
   for (int i = 0; i < 200 && menu.Empty(); ++i)

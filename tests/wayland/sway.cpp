@@ -173,6 +173,16 @@ Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
     }
     usleep(10000);
   }
+  // The background and the bar are other clients of sway's (swaybg, swaybar), which draw
+  // in their own time: until they have, the output shows sway's own grey.
+  for (int wait = 0; wait < 500; ++wait) {
+    const tk::Raster shot = Screenshot();
+    if (!shot.pixels.empty() && shot.At(0, 0) == kBackground &&
+        (options_.barHeight == 0 || shot.At(0, shot.height - 1) == kBar)) {
+      break;
+    }
+    usleep(20000);
+  }
   for (int wait = 0; wait < 1000 && options_.xwayland && xdisplay_.empty(); ++wait) {
     std::string d = Slurp(dir_ + "/x-display");
     while (!d.empty() && (d.back() == '\n' || d.back() == ' ')) d.pop_back();

@@ -23,7 +23,8 @@ struct SwayOptions {
 
 class Sway {
  public:
-  // Starts sway and waits until it takes connections; aborts the run if it cannot.
+  // Starts sway and waits until it takes connections and shows its background and bar;
+  // aborts the run if it cannot start.
   explicit Sway(SwayOptions options = {});
   ~Sway();
   Sway(const Sway&) = delete;

@@ -120,6 +120,8 @@ class WaylandSystem final : public tk::WindowSystem {
   std::size_t StageBufferBytes() const { return stageBuffers_ ? stageBuffers_->BytesHeld() : 0; }
   // Sends what changed and waits until the compositor has carried it out.
   void Roundtrip();
+  // Whether the seat's pointer has been taken up: presses reach the program from then on.
+  bool HasPointer() const { return pointer_ != nullptr; }
   const NativeWindow* Inspect(tk::WindowId id) const {
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : &it->second;
