@@ -101,10 +101,19 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
   // an Expose back, and its copy a NoExpose, on every tick.
   a.event_mask = ButtonPressMask | KeyPressMask;
   if (!borderless) a.event_mask |= StructureNotifyMask;  // to give a shown dialog the keys
+  // The walker and the balloon, not the menu, go without a shadow. xcompmgr reads a
+  // window's type once, when it learns of the window, so the type must be there before any
+  // other client hears of it: the server, held from the creation to the properties, serves
+  // no one in between.
+  const bool shadowless = borderless && !own;
+  if (shadowless) XGrabServer(c_.display);
   const ::Window xid =
       XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
                     CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &a);
-  if (borderless && !own) SetNoShadow(c_, xid);  // the walker and the balloon, not the menu
+  if (shadowless) {
+    SetNoShadow(c_, xid);
+    XUngrabServer(c_.display);
+  }
   SetNames(c_, xid, spec.caption);
   if (!borderless) SetDialogHints(c_, xid, spec, own);
 
