@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "harness.h"
@@ -212,6 +214,26 @@ TEST_F(ToolkitTest, ARunTimeErrorSaysSoAndEndsWithAFailureStatus) {
   EXPECT_EQ(status, 1);
   ASSERT_EQ(desktop.Messages().size(), 1u);
   EXPECT_NE(desktop.Messages()[0].find("Subscript out of range"), std::string::npos);
+}
+
+// A harness that does not expect the end sees only what the end says: it names the status
+// and the error that brought it, and a later end does not repeat an old message.
+TEST_F(ToolkitTest, AnEndNobodyCaughtSaysItsStatusAndTheMessageBeforeIt) {
+  std::string said;
+  try {
+    tk::RaiseError(7, "Out of memory");
+  } catch (const std::exception& e) {
+    said = e.what();
+  }
+  EXPECT_NE(said.find("status 1"), std::string::npos) << said;
+  EXPECT_NE(said.find("Run-time error '7'"), std::string::npos) << said;
+  EXPECT_NE(said.find("Out of memory"), std::string::npos) << said;
+  try {
+    tk::End(0);
+  } catch (const std::exception& e) {
+    said = e.what();
+  }
+  EXPECT_EQ(said, "the program ended with status 0");
 }
 
 TEST_F(ToolkitTest, HeadlessTextIsOneEmForWideCharactersAndHalfAnEmForOthers) {

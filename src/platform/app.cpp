@@ -209,7 +209,21 @@ void WaitForEvent(std::uint32_t turnMs) {
   }
 }
 
+namespace {
+std::string& LastMessage() {
+  static auto* text = new std::string();
+  return *text;
+}
+}  // namespace
+
+ProgramEnded::ProgramEnded(int s) : status(s), text("the program ended with status ") {
+  text += std::to_string(s);
+  if (!LastMessage().empty()) text += " after the message \"" + LastMessage() + "\"";
+  LastMessage().clear();  // the next program's end starts afresh
+}
+
 void MsgBox(std::string_view text) {
+  LastMessage() = text;
   detail::PaintDirtyForms();
   System().MessageBox(text);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,13 @@ void WaitForEvent(std::uint32_t turnMs);
 void MsgBox(std::string_view text);
 
 // Thrown by the end of the program on a simulated desktop, so that a harness can see it;
-// a real window system ends the process instead.
-struct ProgramEnded {
+// a real window system ends the process instead. What it says names the status and the
+// message box shown since the last end, so that an end nobody caught says why it came.
+struct ProgramEnded : std::exception {
+  explicit ProgramEnded(int status);
+  const char* what() const noexcept override { return text.c_str(); }
   int status;
+  std::string text;
 };
 // The end of the program: every form gone at once; nothing after it runs.
 [[noreturn]] void End(int status = 0);
