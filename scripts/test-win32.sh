@@ -77,22 +77,50 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
+# Runs a test executable under Wine in the current folder. On a failure it shows the run's
+# end, then runs the failed tests once more with GoogleTest's catching off and Wine's trace of
+# exceptions on, and shows what was raised, where and in which thread: GoogleTest reports
+# anything that is not a C++ standard exception only as "Unknown C++ exception".
+win32_tests() {
+  local exe=$1 out
+  out=$(mktemp)
+  if wine "./$exe" --gtest_brief=1 >"$out" 2>&1; then
+    cat "$out" >>"$win32_log"
+    rm -f "$out"
+    return 0
+  fi
+  echo "failed: wine $exe in $(basename "$PWD") (load: $(cut -d' ' -f1-3 /proc/loadavg))" >&2
+  tail -n 80 "$out" >&2
+  local failed
+  failed=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/.]*\).*/\1/p' "$out" | grep -v '^[0-9]*$' | sort -u | paste -sd: -)
+  if [ -n "$failed" ]; then
+    echo "-- once more, uncaught, with Wine's trace of exceptions: $failed" >&2
+    WINEDEBUG=+seh,+tid timeout 120 wine "./$exe" --gtest_filter="$failed" \
+      --gtest_catch_exceptions=0 >"$out" 2>&1 || true
+    # Thread names, debug strings and Wine's own start-up calls are raised on every run.
+    grep -E 'dispatch_exception code=|^\[|nhandled|Backtrace|^ *[0-9]+ 0x' "$out" |
+      grep -vE 'code=(406d1388|40010006|6ba) ' | tail -n 60 >&2
+  fi
+  rm -f "$out"
+  exit 1
+}
+
 # The screen's scale comes from this value; a run stopped halfway may have left it set.
 desktop_key='HKCU\Control Panel\Desktop'
 wine reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1 || true
 
-(cd "$win32_out/simulated/tests" && win32_step wine ./sanpo_tests.exe --gtest_brief=1)
+(cd "$win32_out/simulated/tests" && win32_tests sanpo_tests.exe)
 # The trace parity test holds the walk on real windows to the simulated build's headless
 # trace of it, made by this program on the same screen.
 SANPO_HEADLESS_TRACER=$(winepath -w "$win32_root/$win32_out/simulated/tests/parity/parity_headless_trace.exe")
 export SANPO_HEADLESS_TRACER
-(cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
+(cd "$win32_out/native/tests/win32" && win32_tests sanpo_win32_tests.exe)
 
 # Once more at 120, 144 and 192 dots per inch: scale 1, 2 and 2, where each logical pixel
 # is a block of the screen's and the outlines are the records enlarged.
 for dpi in 120 144 192; do
   win32_step wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f
-  (cd "$win32_out/native/tests/win32" && win32_step wine ./sanpo_win32_tests.exe --gtest_brief=1)
+  (cd "$win32_out/native/tests/win32" && win32_tests sanpo_win32_tests.exe)
 done
 win32_step wine reg delete "$desktop_key" /v LogPixels /f
 
