@@ -214,6 +214,22 @@ double DesktopDpi(Display* display) {
   return dpi;
 }
 
+std::vector<long> Property32(const Connection& c, ::Window w, Atom property, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(c.display, w, property, 0, 4096, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      actual == type && format == 32 && data != nullptr) {
+    const long* values = reinterpret_cast<const long*>(data);
+    out.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
 unsigned long PixelOf(const Connection& c, tk::Color color) {
   const tk::Color rgb = tk::ResolveColor(color);
   const Visual* v = c.visual;

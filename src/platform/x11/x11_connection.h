@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/region.h"
 #include "platform/scene.h"
@@ -94,6 +95,11 @@ int UnexpectedErrors();
 
 // The resolution the desktop asks fonts and layouts to use: the Xft.dpi resource, else 96.
 double DesktopDpi(Display* display);
+
+// The 32-bit values of property `property` of window `w` when it has type `type` (format 32
+// arrives as longs), or none: the one reader of the desktop's and the window manager's
+// cardinal and window properties.
+std::vector<long> Property32(const Connection& c, ::Window w, Atom property, Atom type);
 
 // A design colour as a pixel value of the connection's visual.
 unsigned long PixelOf(const Connection& c, tk::Color color);

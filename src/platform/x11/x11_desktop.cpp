@@ -11,23 +11,6 @@
 namespace x11 {
 namespace {
 
-// The 32-bit values of a property of `w` of type `type`, or none.
-std::vector<long> Longs(const Connection& c, ::Window w, Atom property, Atom type) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> out;
-  if (XGetWindowProperty(c.display, w, property, 0, 4096, False, type, &actual, &format, &count,
-                         &after, &data) == Success &&
-      actual == type && format == 32 && data != nullptr) {
-    const long* values = reinterpret_cast<const long*>(data);  // format 32 comes as longs
-    out.assign(values, values + count);
-  }
-  if (data != nullptr) XFree(data);
-  return out;
-}
-
 tk::PixelRect Intersect(const tk::PixelRect& a, const tk::PixelRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
           std::min(a.bottom, b.bottom)};
@@ -47,7 +30,7 @@ std::string GtkWorkAreasName(std::size_t desktop) {
 }
 
 std::size_t CurrentDesktop(const Connection& c) {
-  const std::vector<long> current = Longs(c, c.root, c.atoms.netCurrentDesktop, XA_CARDINAL);
+  const std::vector<long> current = Property32(c, c.root, c.atoms.netCurrentDesktop, XA_CARDINAL);
   return !current.empty() && current[0] >= 0 ? static_cast<std::size_t>(current[0]) : 0;
 }
 
@@ -57,7 +40,7 @@ std::optional<std::int32_t> FromGtkWorkAreas(const Connection& c, const tk::Pixe
                                              std::size_t desktop) {
   const Atom atom = XInternAtom(c.display, GtkWorkAreasName(desktop).c_str(), True);
   if (atom == None) return std::nullopt;
-  const std::vector<long> areas = Longs(c, c.root, atom, XA_CARDINAL);
+  const std::vector<long> areas = Property32(c, c.root, atom, XA_CARDINAL);
   long long best = 0;
   std::optional<std::int32_t> bottom;
   for (std::size_t i = 0; i + 4 <= areas.size(); i += 4) {
@@ -92,12 +75,12 @@ std::optional<std::int32_t> FromStruts(const Connection& c, const tk::PixelRect&
   ErrorTrap gone(c.display);  // a client may go away while we read it
   for (const ::Window w : clients) {
     // left, right, top, bottom, then the start and end of each edge's span.
-    std::vector<long> strut = Longs(c, w, partial, XA_CARDINAL);
+    std::vector<long> strut = Property32(c, w, partial, XA_CARDINAL);
     long from = monitor.left, to = monitor.right - 1;
     if (strut.size() >= 12) {
       from = strut[10], to = strut[11];
     } else {
-      strut = Longs(c, w, plain, XA_CARDINAL);
+      strut = Property32(c, w, plain, XA_CARDINAL);
       if (strut.size() < 4) continue;
     }
     if (panels != nullptr) panels->push_back(w);
@@ -110,7 +93,7 @@ std::optional<std::int32_t> FromStruts(const Connection& c, const tk::PixelRect&
 
 std::optional<std::int32_t> FromNetWorkArea(const Connection& c, const tk::PixelRect& monitor,
                                             std::size_t desktop) {
-  const std::vector<long> areas = Longs(c, c.root, c.atoms.netWorkarea, XA_CARDINAL);
+  const std::vector<long> areas = Property32(c, c.root, c.atoms.netWorkarea, XA_CARDINAL);
   if (areas.size() < 4) return std::nullopt;
   if (desktop * 4 + 4 > areas.size()) desktop = 0;
   const std::size_t i = desktop * 4;

@@ -119,30 +119,14 @@ void SetNoShadow(const Connection& c, ::Window w) {
 
 namespace {
 
-std::vector<long> WindowCardinals(const Connection& c, ::Window w, Atom property, Atom type) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> out;
-  if (XGetWindowProperty(c.display, w, property, 0, 64, False, type, &actual, &format, &count,
-                         &after, &data) == Success &&
-      actual == type && format == 32 && data != nullptr) {
-    const long* values = reinterpret_cast<const long*>(data);
-    out.assign(values, values + count);
-  }
-  if (data != nullptr) XFree(data);
-  return out;
-}
-
 // The window manager's check window, or 0 without a window manager.
 ::Window WindowManagerCheck(const Connection& c) {
   const Atom check = XInternAtom(c.display, "_NET_SUPPORTING_WM_CHECK", False);
-  const std::vector<long> w = WindowCardinals(c, c.root, check, XA_WINDOW);
+  const std::vector<long> w = Property32(c, c.root, check, XA_WINDOW);
   if (w.empty() || w[0] == 0) return 0;
   // The window must name itself too, or it is a stale leftover of a window manager gone.
   ErrorTrap gone(c.display);
-  const std::vector<long> self = WindowCardinals(c, static_cast<::Window>(w[0]), check, XA_WINDOW);
+  const std::vector<long> self = Property32(c, static_cast<::Window>(w[0]), check, XA_WINDOW);
   return !self.empty() && self[0] == w[0] ? static_cast<::Window>(w[0]) : 0;
 }
 
@@ -183,7 +167,7 @@ tk::FrameInsets RequestFrameExtents(const Connection& c, ::Window w) {
   // request never sets it, so the wait is short.
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   for (;;) {
-    const std::vector<long> v = WindowCardinals(c, w, extents, XA_CARDINAL);
+    const std::vector<long> v = Property32(c, w, extents, XA_CARDINAL);
     if (v.size() == 4) {
       auto px = [](long x) { return static_cast<std::int32_t>(std::clamp(x, 0L, 1000L)); };
       return {px(v[0]), px(v[2]), px(v[1]), px(v[3])};  // left, right, top, bottom
