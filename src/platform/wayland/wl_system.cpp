@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
+#include "platform/posix_clock.h"
 #include "platform/win_api.h"
 
 namespace wl {
@@ -240,18 +239,9 @@ void WaylandSystem::PumpUntil(std::uint64_t deadline, const std::function<bool()
   }
 }
 
-std::uint64_t WaylandSystem::Milliseconds() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+std::uint64_t WaylandSystem::Milliseconds() { return tk::MonotonicMilliseconds(); }
 
-std::int32_t WaylandSystem::SecondsOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::min(86399, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-}
+std::int32_t WaylandSystem::SecondsOfDay() { return tk::LocalSecondsOfDay(); }
 
 void WaylandSystem::Pump(int timeoutMs) {
   wl_display* d = g_.display;

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/display_scale.h"
+#include "platform/posix_clock.h"
 #include "platform/win_api.h"
 #include "platform/x11/x11_hints.h"
 
@@ -319,18 +318,9 @@ void X11System::Block(std::uint64_t deadline) {
   }
 }
 
-std::uint64_t X11System::Milliseconds() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+std::uint64_t X11System::Milliseconds() { return tk::MonotonicMilliseconds(); }
 
-std::int32_t X11System::SecondsOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::min(86399, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-}
+std::int32_t X11System::SecondsOfDay() { return tk::LocalSecondsOfDay(); }
 
 void X11System::Exit(int status) {
   CloseConnection();
