@@ -17,5 +17,8 @@ double FontPixels(float points, double dpi);
 // Whether fontconfig knows a face of exactly this family (aliases do not count). Defined
 // in fontconfig/, for the window systems that choose faces through it.
 bool FontconfigHasFamily(const std::string& family);
+// The characters of UTF-8 text as fontconfig reads them; a broken byte stands for one
+// replacement mark. Defined in fontconfig/ too.
+std::u32string FontconfigDecodeUtf8(std::string_view utf8);
 
 }  // namespace tk

@@ -9,21 +9,6 @@
 
 namespace wl {
 
-std::u32string DecodeUtf8(std::string_view utf8) {
-  std::u32string out;
-  const auto* p = reinterpret_cast<const FcChar8*>(utf8.data());
-  int left = static_cast<int>(utf8.size());
-  while (left > 0) {
-    FcChar32 c = 0;
-    int used = FcUtf8ToUcs4(p, &c, left);
-    if (used <= 0) c = 0xFFFD, used = 1;  // a broken byte stands for one replacement mark
-    p += used;
-    left -= used;
-    out.push_back(static_cast<char32_t>(c));
-  }
-  return out;
-}
-
 Fonts::Fonts(double dpi) : dpi_(dpi) {
   if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
 }

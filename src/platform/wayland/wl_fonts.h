@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/font_names.h"
 #include "platform/scene.h"
 
 namespace wl {
@@ -64,14 +65,12 @@ class Fonts {
   std::vector<std::pair<tk::FontSpec, Faces>> cache_;
 };
 
-std::u32string DecodeUtf8(std::string_view utf8);
-
 template <class Put>
 void Fonts::Layout(const tk::FontSpec& font, std::string_view utf8, Put put) {
   const Faces& faces = Get(font);
   if (faces.main == nullptr) return;
   std::int32_t pen = 0;
-  for (char32_t c : DecodeUtf8(utf8)) {
+  for (char32_t c : tk::FontconfigDecodeUtf8(utf8)) {
     const Glyph& g = GlyphOf(faces, c);
     put(g, pen);
     pen += g.advance;

@@ -148,14 +148,8 @@ void Fonts::ForEachRun(Faces& faces, std::string_view utf8, Run run) {
   auto has = [](const Face& f, FcChar32 c) {
     return f.chars != nullptr && FcCharSetHasChar(f.chars, c);
   };
-  const auto* p = reinterpret_cast<const FcChar8*>(utf8.data());
-  int left = static_cast<int>(utf8.size());
-  while (left > 0) {
-    FcChar32 c = 0;
-    int used = FcUtf8ToUcs4(p, &c, left);
-    if (used <= 0) c = 0xFFFD, used = 1;  // a broken byte stands for one replacement mark
-    p += used;
-    left -= used;
+  for (const char32_t ch : tk::FontconfigDecodeUtf8(utf8)) {
+    const auto c = static_cast<FcChar32>(ch);
     Face* face = &faces.main;
     if (faces.fallback.match != nullptr && !has(faces.main, c) && has(faces.fallback, c)) {
       face = &faces.fallback;
