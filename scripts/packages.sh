@@ -4,7 +4,7 @@
 # drawn by the X11 test kit, hence GoogleTest and the test extensions).
 SANPO_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libx11-dev libxext-dev libxft-dev libfontconfig-dev libxrandr-dev libxinerama-dev
+  libx11-dev libx11-xcb-dev libxext-dev libxft-dev libfontconfig-dev libxrandr-dev libxinerama-dev
   libpng-dev libgtest-dev libgmock-dev libxtst-dev libxres-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
   xvfb x11-utils

@@ -111,13 +111,18 @@ void X11System::PollEvents(std::vector<tk::Event>& out) {
     out.push_back(held_.front());
     held_.pop_front();
   }
-  // XPending flushes what was asked of the server and reads without blocking; a lost
-  // connection shows up here, within a tick.
-  while (XPending(c_.display) > 0) {
+  // What the pump's own painting asked for goes out now, as XPending would send it.
+  SendRequests(c_.display);
+  // Reading finds nothing when the socket has had nothing since it was last read empty:
+  // then only what Xlib holds already is taken. Otherwise the reads do not block, and a
+  // lost connection shows up here, within a tick.
+  const bool read = !tick_.NothingArrived();
+  while (XEventsQueued(c_.display, read ? QueuedAfterReading : QueuedAlready) > 0) {
     XEvent e;
     XNextEvent(c_.display, &e);
     if (auto event = Take(e)) out.push_back(*event);
   }
+  if (read) tick_.Drained();
 }
 
 }  // namespace x11

@@ -36,7 +36,8 @@ X11System::X11System(Connection connection)
       scale_(tk::ScaleForDpi(dpi_)),
       fonts_(std::make_unique<Fonts>(c_.display, c_.screen, kPointsDpi)),
       painter_(std::make_unique<Painter>(c_, *fonts_)),
-      shapeErrors_(c_.display) {}
+      shapeErrors_(c_.display),
+      tick_(c_.display) {}
 
 X11System::~X11System() { CloseConnection(); }
 
@@ -290,9 +291,7 @@ void X11System::Sleep(std::uint32_t ms) {
   // What the tick changed goes out before the wait, in one write; the reading is the
   // event pump's, after the wait.
   SendRequests(c_.display);
-  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
+  tick_.Sleep(ms);
 }
 
 void X11System::WaitForInput(std::uint64_t deadline) {
@@ -303,6 +302,7 @@ void X11System::WaitForInput(std::uint64_t deadline) {
 void X11System::Block(std::uint64_t deadline) {
   // Sends what is buffered and reads what the server has sent; events read earlier, by a
   // reply's wait, count as well.
+  tick_.Forget();
   if (XEventsQueued(c_.display, QueuedAfterFlush) > 0) return;
   pollfd connection{ConnectionNumber(c_.display), POLLIN, 0};
   for (;;) {

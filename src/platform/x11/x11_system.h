@@ -19,6 +19,7 @@
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_painter.h"
+#include "platform/x11/x11_watched_sleep.h"
 
 namespace x11 {
 
@@ -122,6 +123,7 @@ class X11System final : public tk::WindowSystem {
   std::deque<tk::Event> held_;     // events a menu's or message box's own loop read ahead
   LateErrors shapeErrors_;         // refused outlines, reported by the next shaping
   std::vector<XRectangle> rects_;  // an outline on its way, kept for the next
+  WatchedSleep tick_;              // the tick's sleep, and whether the pump has to read after it
 };
 
 }  // namespace x11
