@@ -1,8 +1,12 @@
-// Runs this executable's tests against a private Xvfb.
+// Runs this executable's tests against a private Xvfb, with a private cache directory (the
+// program keeps its font choices there) that goes at the end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "test_display.h"
 
@@ -20,8 +24,21 @@ class XvfbEnvironment final : public ::testing::Environment {
     Server() = std::make_unique<Xvfb>();
     setenv("DISPLAY", Server()->Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");  // the program under test must take the X11 path
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::string dir = (base / "sanpo-x11-cache-XXXXXX").string();
+    if (mkdtemp(dir.data()) != nullptr) {
+      cache_ = dir;
+      setenv("XDG_CACHE_HOME", dir.c_str(), 1);
+    }
   }
-  void TearDown() override { Server().reset(); }
+  void TearDown() override {
+    Server().reset();
+    std::error_code ignored;
+    if (!cache_.empty()) std::filesystem::remove_all(cache_, ignored);
+  }
+
+ private:
+  std::string cache_;
 };
 
 }  // namespace

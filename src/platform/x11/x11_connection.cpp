@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,6 @@ int OnProtocolError(Display* display, XErrorEvent* e) {
   // No destructors: they would talk to the server that is gone.
   std::_Exit(1);
 }
-
-Atom Intern(Display* d, const char* name) { return XInternAtom(d, name, False); }
 
 // Lowest set bit and width of a visual's colour mask.
 int MaskShift(unsigned long mask) {
@@ -104,23 +103,29 @@ std::optional<Connection> TryOpenConnection() {
   c.colormap = DefaultColormap(c.display, c.screen);
 
   Display* d = c.display;
-  c.atoms = {Intern(d, "WM_PROTOCOLS"),
-             Intern(d, "WM_DELETE_WINDOW"),
-             Intern(d, "_NET_WM_NAME"),
-             Intern(d, "UTF8_STRING"),
-             Intern(d, "_NET_WM_ICON"),
-             Intern(d, "_NET_WM_WINDOW_TYPE"),
-             Intern(d, "_NET_WM_WINDOW_TYPE_DIALOG"),
-             Intern(d, "_NET_WM_STATE"),
-             Intern(d, "_NET_WM_STATE_SKIP_TASKBAR"),
-             Intern(d, "_NET_WM_STATE_MODAL"),
-             Intern(d, "_NET_WM_STATE_ABOVE"),
-             Intern(d, "_MOTIF_WM_HINTS"),
-             Intern(d, "_NET_WORKAREA"),
-             Intern(d, "_NET_CURRENT_DESKTOP"),
-             Intern(d, "_NET_WM_PID"),
-             Intern(d, "_NET_WM_WINDOW_TYPE_DESKTOP"),
-             Intern(d, "_COMPTON_SHADOW")};
+  // All in one round trip, in the order of `Atoms`.
+  const char* names[] = {"WM_PROTOCOLS",
+                         "WM_DELETE_WINDOW",
+                         "_NET_WM_NAME",
+                         "UTF8_STRING",
+                         "_NET_WM_ICON",
+                         "_NET_WM_WINDOW_TYPE",
+                         "_NET_WM_WINDOW_TYPE_DIALOG",
+                         "_NET_WM_STATE",
+                         "_NET_WM_STATE_SKIP_TASKBAR",
+                         "_NET_WM_STATE_MODAL",
+                         "_NET_WM_STATE_ABOVE",
+                         "_MOTIF_WM_HINTS",
+                         "_NET_WORKAREA",
+                         "_NET_CURRENT_DESKTOP",
+                         "_NET_WM_PID",
+                         "_NET_WM_WINDOW_TYPE_DESKTOP",
+                         "_COMPTON_SHADOW"};
+  Atom a[std::size(names)] = {};
+  XInternAtoms(d, const_cast<char**>(names), static_cast<int>(std::size(names)), False, a);
+  c.atoms = {a[0], a[1],  a[2],  a[3],  a[4],  a[5],  a[6],  a[7], a[8],
+             a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16]};
+  static_assert(sizeof(Atoms) == sizeof a, "one name for each of the atoms");
 
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   // XRender first, Xft after: a display runs its closing hooks newest first, so Xft then

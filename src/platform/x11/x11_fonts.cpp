@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/fontconfig/pattern_text.h"
+
 namespace x11 {
 namespace {
 
@@ -34,18 +36,31 @@ void HintByTheFontsOwnHints(FcPattern* match) {
   FcPatternAddInteger(match, FC_HINT_STYLE, FC_HINT_FULL);
 }
 
+// A closed face goes at once instead of waiting in Xft's cache of unused fonts; the other
+// defaults stay as the desktop's resources set them. Returns them as they reach a match,
+// as text, for the key of the kept answers.
+std::string SetDefaults(Display* display, int screen) {
+  FcPattern* defaults = FcPatternCreate();
+  XftDefaultSubstitute(display, screen, defaults);
+  FcPatternDel(defaults, XFT_MAX_UNREF_FONTS);
+  FcPatternAddInteger(defaults, XFT_MAX_UNREF_FONTS, 0);
+  XftDefaultSet(display, defaults);  // takes the pattern
+  // Bump the first number when Choose or Match decide differently.
+  std::string text = "x11 choices 1 Xft " + std::to_string(XftGetVersion()) + " defaults\n";
+  FcPattern* reaching = FcPatternCreate();
+  XftDefaultSubstitute(display, screen, reaching);
+  if (!tk::fc::WritePattern(reaching, text)) text += "unwritable\n";
+  FcPatternDestroy(reaching);
+  return text;
+}
+
 }  // namespace
 
 Fonts::Fonts(Display* display, int screen, double dpi)
-    : display_(display), screen_(screen), dpi_(dpi) {
-  // A closed face goes at once instead of waiting in Xft's cache of unused fonts. The
-  // other defaults stay as the desktop's resources set them.
-  FcPattern* defaults = FcPatternCreate();
-  XftDefaultSubstitute(display_, screen_, defaults);
-  FcPatternDel(defaults, XFT_MAX_UNREF_FONTS);
-  FcPatternAddInteger(defaults, XFT_MAX_UNREF_FONTS, 0);
-  XftDefaultSet(display_, defaults);  // takes the pattern
-}
+    : display_(display),
+      screen_(screen),
+      dpi_(dpi),
+      choices_("x11", SetDefaults(display, screen)) {}
 
 Fonts::~Fonts() {
   Release();
@@ -108,14 +123,84 @@ XftFont* Fonts::Opened(Face& face) {
     FcPattern* copy = FcPatternDuplicate(face.match);
     face.open = XftFontOpenPattern(display_, copy);  // takes the copy on success
     if (face.open == nullptr) FcPatternDestroy(copy);
+    // A kept answer that fails to open is asked of fontconfig again.
+    if (face.open == nullptr && face.kept) keptFaceFailed_ = true;
   }
   return face.open;
+}
+
+// The request as Choose asks it: the families in the order tried, the Japanese pattern
+// behind them, the size and the weight.
+std::string Fonts::Request(const tk::FontSpec& font) const {
+  std::string request = font.name + " ->";
+  const std::vector<std::string> candidates = FontCandidates(font.name);
+  for (const std::string& c : candidates) request += ' ' + c + ',';
+  request += candidates.back().rfind("serif", 0) == 0 ? " serif:lang=ja" : " sans-serif:lang=ja";
+  return request + ' ' + std::to_string(FontPixels(font.sizePt, dpi_)) + " px " +
+         std::to_string(font.weight);
 }
 
 Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
   for (auto& [spec, faces] : cache_) {
     if (spec == font) return faces;
   }
+  const std::string request = Request(font);
+  Faces faces;
+  if (!FromKept(request, faces)) {
+    faces = Choose(font);
+    ++resolved_;
+    if (faces.main.match != nullptr) {
+      choices_.Keep(request, {faces.main.match, faces.fallback.match});
+    }
+  }
+  faces.family = FirstFamily(faces.main.match);
+  cache_.emplace_back(font, faces);
+  return cache_.back().second;
+}
+
+bool Fonts::FromKept(const std::string& request, Faces& faces) {
+  std::vector<FcPattern*> kept = choices_.Find(request);
+  auto drop = [&] {
+    for (FcPattern* p : kept) {
+      if (p != nullptr) FcPatternDestroy(p);
+    }
+    if (!kept.empty()) choices_.Forget();
+    return false;
+  };
+  if (kept.size() != 2 || kept[0] == nullptr) return drop();
+  for (std::size_t i = 0; i < 2; ++i) {
+    Face& f = i == 0 ? faces.main : faces.fallback;
+    f.match = kept[i];
+    f.kept = f.match != nullptr;
+    if (f.match != nullptr &&
+        FcPatternGetCharSet(f.match, FC_CHARSET, 0, &f.chars) != FcResultMatch) {
+      f.chars = nullptr;
+    }
+  }
+  // The main face is opened as a chosen one is; the Japanese one when a character needs it.
+  if (Opened(faces.main) == nullptr) {
+    keptFaceFailed_ = false;
+    faces = Faces{};
+    return drop();
+  }
+  return true;
+}
+
+void Fonts::ChooseAgain(const tk::FontSpec& font) {
+  keptFaceFailed_ = false;
+  choices_.Forget();
+  for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+    if (it->first != font) continue;
+    for (Face* f : {&it->second.main, &it->second.fallback}) {
+      if (f->open != nullptr) XftFontClose(display_, f->open);
+      if (f->match != nullptr) FcPatternDestroy(f->match);
+    }
+    cache_.erase(it);
+    return;
+  }
+}
+
+Fonts::Faces Fonts::Choose(const tk::FontSpec& font) {
   const std::vector<std::string> candidates = FontCandidates(font.name);
   Faces faces;
   for (std::size_t i = 0; i < candidates.size() && faces.main.match == nullptr; ++i) {
@@ -125,14 +210,12 @@ Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
     if (last || tk::FontconfigHasFamily(candidates[i])) faces.main = Match(candidates[i], font);
   }
   if (faces.main.match == nullptr) faces.main = Match("sans-serif", font);
-  faces.family = FirstFamily(faces.main.match);
   const bool serif = candidates.back().rfind("serif", 0) == 0;
   faces.fallback = Match(serif ? "serif:lang=ja" : "sans-serif:lang=ja", font);
   // Opened when a character needs it.
   if (faces.fallback.open != nullptr) XftFontClose(display_, faces.fallback.open);
   faces.fallback.open = nullptr;
-  cache_.emplace_back(font, faces);
-  return cache_.back().second;
+  return faces;
 }
 
 template <class Run>
@@ -161,14 +244,19 @@ void Fonts::ForEachRun(Faces& faces, std::string_view utf8, Run run) {
 }
 
 float Fonts::Width(const tk::FontSpec& font, std::string_view utf8) {
-  Faces& faces = Get(font);
-  if (faces.main.match == nullptr) return 0;
-  int width = 0;
-  ForEachRun(faces, utf8, [&](XftFont* f, const FcChar32* s, std::size_t n) {
-    XGlyphInfo info{};
-    XftTextExtents32(display_, f, s, static_cast<int>(n), &info);
-    width += info.xOff;
-  });
+  auto measure = [&] {
+    Faces& faces = Get(font);
+    int width = 0;
+    if (faces.main.match == nullptr) return width;
+    ForEachRun(faces, utf8, [&](XftFont* f, const FcChar32* s, std::size_t n) {
+      XGlyphInfo info{};
+      XftTextExtents32(display_, f, s, static_cast<int>(n), &info);
+      width += info.xOff;
+    });
+    return width;
+  };
+  int width = measure();
+  if (keptFaceFailed_) ChooseAgain(font), width = measure();
   return static_cast<float>(width);
 }
 
@@ -194,6 +282,13 @@ void Fonts::Draw(XftDraw* draw, const XftColor& color, const tk::FontSpec& font,
 }
 
 std::string Fonts::Family(const tk::FontSpec& font) { return Get(font).family; }
+std::string Fonts::Choice(const tk::FontSpec& font) {
+  std::string text;
+  for (const Face* f : {&Get(font).main, &Get(font).fallback}) {
+    if (f->match == nullptr || !tk::fc::WritePattern(f->match, text)) text += "noface\n";
+  }
+  return text;
+}
 std::string Fonts::FallbackFamily(const tk::FontSpec& font) {
   return FirstFamily(Get(font).fallback.match);
 }

@@ -1,0 +1,56 @@
+// What fontconfig chose for the program's few font requests, kept across runs in the
+// user's cache directory, so that a start whose answers are kept opens its faces without
+// fontconfig reading its configuration (some 27 million instructions, most of start-up).
+//
+// The file is keyed by everything that could change an answer: the request itself, the
+// window system's context (its defaults, as they reach the match, and its version),
+// fontconfig's version and the environment it reads, and the identity (device, inode, size, times)
+// of every configuration file and directory fontconfig read, every file or directory a
+// configuration names (present or not), the font directories and the chosen font files. Any doubt
+// (no file, a damaged or stale one, a face that fails to open) costs only a start through
+// fontconfig, which writes the file again. The file is outside input: it is read defensively, and
+// it can name nothing but a font file, under a recorded font directory, for FreeType to open
+// read-only.
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tk::fc {
+
+class FontChoices {
+ public:
+  // `name` names the file in the cache directory; `context` is what the window system adds
+  // to a match (its defaults as text, its version).
+  FontChoices(std::string name, std::string context);
+
+  // The patterns kept for `request`, new and owned by the caller (nullptr stands for "no
+  // face"), in the order kept; empty when nothing usable is kept.
+  std::vector<FcPattern*> Find(const std::string& request);
+  // Keeps what fontconfig chose for `request` just now (its configuration is loaded by
+  // then) beside the answers still valid, and writes the file again.
+  void Keep(const std::string& request, const std::vector<const FcPattern*>& patterns);
+  // Drops every kept answer (one of them let us down); the next Keep starts afresh.
+  void Forget();
+
+  // The file; empty where the user has no cache directory.
+  const std::string& Path() const { return path_; }
+
+ private:
+  void Load();
+  std::string Identities() const;  // the stat lines for fontconfig's state now
+
+  std::string path_;
+  std::string context_;  // encoded: one field of a line
+
+  bool loaded_ = false;
+  std::map<std::string, std::string> kept_;  // context, line break, request -> its pattern lines
+  std::set<std::string> fontFiles_;          // as recorded and found unchanged
+  std::vector<std::string> fontDirs_;
+};
+
+}  // namespace tk::fc

@@ -1,0 +1,329 @@
+// The font choices kept across runs. A start that finds them opens the same faces and
+// measures the same widths as one that asks fontconfig, without fontconfig reading its
+// configuration; a change that could alter an answer, and any damage to the file, sends the
+// start back through fontconfig, which gives the right width and keeps the answers again.
+// Every start is a process of its own (fontconfig reads its configuration once a process),
+// on a configuration of the test's own: the system's rules, and a font directory of links
+// to the faces the choice takes, so that a test can take one away.
+#include <gtest/gtest.h>  // first: before Xlib's macros
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "platform/fontconfig/pattern_text.h"
+#include "platform/x11/x11_fonts.h"
+#include "test_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using x11test::Child;
+
+constexpr const char* kAtSigns = "＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠";
+constexpr const char* kFaces[] = {
+    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"};
+
+// What one start measured.
+struct Start {
+  std::vector<float> widths;
+  int resolved = -1;        // font names asked of fontconfig
+  bool configRead = false;  // fontconfig's caches mapped: it read its configuration
+  std::string choice;       // every property of every face chosen
+};
+
+bool FontconfigCachesMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find(".cache-") != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The test's configuration, fonts and home; public, for the changes below to reach.
+class FontChoicesTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::string dir = (fs::temp_directory_path() / "sanpo-font-choices-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    tmp_ = dir;
+    fs::create_directories(tmp_ / "fonts");
+    fs::create_directories(tmp_ / "home");
+    for (const char* face : kFaces) {  // the faces the choice takes here
+      if (!fs::exists(face)) GTEST_SKIP() << face << " is not installed";
+      fs::create_symlink(face, tmp_ / "fonts" / fs::path(face).filename());
+    }
+    WriteFile(tmp_ / "fonts.conf",
+              "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + (tmp_ / "fonts").string() +
+                  "</dir>\n  <cachedir>" + (tmp_ / "fc-cache").string() +
+                  "</cachedir>\n  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                  "</fontconfig>\n");
+    env_ = {{"FONTCONFIG_FILE", (tmp_ / "fonts.conf").string()},
+            {"HOME", (tmp_ / "home").string()},
+            {"XDG_CACHE_HOME", ""}};
+    // fontconfig's own cache of the font directory, written once here: a start that reads
+    // the configuration maps it, which tells such a start from one that does not.
+    Child init = Child::Fork([&] {
+      setenv("FONTCONFIG_FILE", (tmp_ / "fonts.conf").c_str(), 1);
+      return FcInit() ? 0 : 1;
+    });
+    ASSERT_EQ(init.Wait(60000), 0);
+  }
+  void TearDown() override {
+    SetResources("");
+    std::error_code ignored;
+    if (!tmp_.empty()) fs::remove_all(tmp_, ignored);
+  }
+
+  fs::path CacheDir() const { return tmp_ / "home" / ".cache" / "sanpo"; }
+  fs::path CacheFile() const { return CacheDir() / "font-choices-x11-x11_font_choice_tests"; }
+
+  // The desktop's resources, as a session sets them on the root window.
+  void SetResources(const std::string& resources) {
+    Display* d = XOpenDisplay(x11test::TestDisplay().c_str());
+    if (d == nullptr) return;
+    const Atom rm = XInternAtom(d, "RESOURCE_MANAGER", False);
+    if (resources.empty()) {
+      XDeleteProperty(d, DefaultRootWindow(d), rm);
+    } else {
+      XChangeProperty(d, DefaultRootWindow(d), rm, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(resources.data()),
+                      static_cast<int>(resources.size()));
+    }
+    XCloseDisplay(d);
+  }
+
+  // Starts a process that measures the at signs in the walker's font and a greeting in the
+  // balloon's, as the program would.
+  Start Run() {
+    const fs::path result = tmp_ / "result";
+    fs::remove(result);
+    const auto env = env_;
+    Child child = Child::Fork([&] {
+      for (const auto& [name, value] : env) {
+        if (value.empty()) {
+          unsetenv(name.c_str());
+        } else {
+          setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
+      Display* d = XOpenDisplay(x11test::TestDisplay().c_str());
+      if (d == nullptr) return 2;
+      std::ostringstream out;
+      {
+        x11::Fonts fonts(d, DefaultScreen(d), 96);
+        const tk::FontSpec walker, balloon{"ＭＳ Ｐゴシック", 8.25f, 400, 128};
+        const float a = fonts.Width(walker, kAtSigns);
+        const float b = fonts.Width(balloon, "こんにちは、Hello");
+        out << a << ' ' << b << ' ' << fonts.Resolved() << ' ' << FontconfigCachesMapped() << '\n'
+            << fonts.Choice(walker) << fonts.Choice(balloon);
+      }
+      XCloseDisplay(d);
+      WriteFile(result, out.str());
+      return 0;
+    });
+    EXPECT_EQ(child.Wait(60000), 0);
+    std::istringstream in(ReadFile(result));
+    Start s;
+    float a = -1, b = -1;
+    in >> a >> b >> s.resolved >> s.configRead;
+    s.widths = {a, b};
+    std::getline(in, s.choice);
+    s.choice.assign(std::istreambuf_iterator<char>(in), {});
+    return s;
+  }
+
+  fs::path tmp_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(FontChoicesTest, AWarmStartOpensTheSameFacesAndMeasuresTheSameWidthsWithoutFontconfig) {
+  const Start cold = Run();
+  EXPECT_EQ(cold.resolved, 2) << "the walker's font and the balloon's";
+  EXPECT_TRUE(cold.configRead);
+  EXPECT_GT(cold.widths[0], 18 * 5) << "full-width signs from the Japanese face";
+  ASSERT_TRUE(fs::exists(CacheFile()));
+  EXPECT_NE(cold.choice.find((tmp_ / "fonts" / "ipag.ttf").string()), std::string::npos);
+
+  const Start warm = Run();
+  EXPECT_EQ(warm.resolved, 0);
+  EXPECT_FALSE(warm.configRead) << "fontconfig read its configuration all the same";
+  EXPECT_EQ(warm.widths, cold.widths);
+  EXPECT_EQ(warm.choice, cold.choice);
+}
+
+TEST_F(FontChoicesTest, NothingIsWrittenOutsideTheCacheDirectoryAndTheFileIsPrivate) {
+  Run();
+  Run();
+  std::vector<std::string> written;
+  for (const auto& e : fs::recursive_directory_iterator(tmp_ / "home")) {
+    written.push_back(fs::relative(e.path(), tmp_ / "home").string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written,
+            (std::vector<std::string>{".cache", ".cache/sanpo",
+                                      ".cache/sanpo/font-choices-x11-x11_font_choice_tests"}));
+  struct stat st {};
+  ASSERT_EQ(stat(CacheFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(CacheDir().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+struct Change {
+  const char* what;
+  std::function<void(FontChoicesTest&)> make;
+  bool cacheWritable = true;
+};
+
+class FontChoicesChangeTest : public FontChoicesTest,
+                              public ::testing::WithParamInterface<Change> {};
+
+// After the change, a start goes through fontconfig and measures what a start without any
+// kept answers measures; the next start finds the answers kept again.
+TEST_P(FontChoicesChangeTest, FallsBackToFontconfigAndGivesTheRightWidth) {
+  const Start before = Run();
+  ASSERT_EQ(before.resolved, 2);
+  GetParam().make(*this);
+  const Start changed = Run();
+  EXPECT_EQ(changed.resolved, 2) << GetParam().what;
+  const Start again = Run();
+  EXPECT_EQ(again.widths, changed.widths);
+  EXPECT_EQ(again.choice, changed.choice);
+  EXPECT_EQ(again.resolved, GetParam().cacheWritable ? 0 : 2);
+  std::error_code ignored;
+  fs::remove(CacheFile(), ignored);
+  const Start fresh = Run();
+  EXPECT_EQ(fresh.resolved, 2);
+  EXPECT_EQ(changed.widths, fresh.widths) << GetParam().what;
+  EXPECT_EQ(changed.choice, fresh.choice) << GetParam().what;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FontChoicesChangeTest,
+    ::testing::Values(
+        Change{"a configuration file changed",
+               [](FontChoicesTest& t) {
+                 std::ofstream(t.tmp_ / "fonts.conf", std::ios::app) << "<!-- edited -->\n";
+               }},
+        Change{"the chosen Japanese face removed",
+               [](FontChoicesTest& t) { fs::remove(t.tmp_ / "fonts" / "ipag.ttf"); }},
+        Change{"the display's resolution changed",
+               [](FontChoicesTest& t) { t.SetResources("Xft.dpi:\t192\n"); }},
+        Change{"the hinting the desktop asks for changed",
+               [](FontChoicesTest& t) { t.SetResources("Xft.hintstyle:\thintnone\n"); }},
+        Change{"another language", [](FontChoicesTest& t) { t.env_["LANG"] = "ja_JP.UTF-8"; }},
+        Change{"a truncated file",
+               [](FontChoicesTest& t) {
+                 const std::string text = ReadFile(t.CacheFile());
+                 WriteFile(t.CacheFile(), text.substr(0, text.size() / 2));
+               }},
+        Change{"a file damaged in the middle",
+               [](FontChoicesTest& t) {
+                 std::string text = ReadFile(t.CacheFile());
+                 for (std::size_t i = text.size() / 2; i < text.size() / 2 + 64; ++i) text[i] = '#';
+                 WriteFile(t.CacheFile(), text);
+               }},
+        Change{"a kept answer that names a file it did not record",
+               [](FontChoicesTest& t) {
+                 const std::string face = (t.tmp_ / "fonts" / "ipag.ttf").string();
+                 std::string text = ReadFile(t.CacheFile());
+                 const std::string answer = "v file s " + tk::fc::Encode(face);
+                 WriteFile(t.CacheFile(), Replaced(text, answer, "v file s /etc/passwd"));
+               }},
+        Change{"a cache directory that cannot be made",
+               [](FontChoicesTest& t) {
+                 fs::remove_all(t.CacheDir());
+                 WriteFile(t.CacheDir(), "in the way\n");
+               },
+               false}),
+    [](const auto& info) {
+      std::string name;
+      for (const char c : std::string(info.param.what)) name += std::isalnum(c) ? c : '_';
+      return name;
+    });
+
+// The text form of a pattern gives back every value exactly, and refuses damaged text.
+TEST(PatternTextTest, EveryKindOfValueComesBackExactly) {
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("IPA Pゴシック 100%"));
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("second"));
+  FcPatternAddInteger(p, FC_WEIGHT, -80);
+  FcPatternAddDouble(p, FC_PIXEL_SIZE, 10.0 / 3.0);
+  FcPatternAddBool(p, FC_HINTING, FcDontCare);
+  FcMatrix m{1.5, -0.25, 0.125, 1};
+  FcPatternAddMatrix(p, FC_MATRIX, &m);
+  FcRange* r = FcRangeCreateDouble(100, 200.5);
+  FcPatternAddRange(p, FC_WEIGHT, r);
+  FcRangeDestroy(r);
+  FcCharSet* cs = FcCharSetCreate();
+  for (FcChar32 c : {0x20u, 0x7Eu, 0xFF20u, 0x10FFFFu}) FcCharSetAddChar(cs, c);
+  FcPatternAddCharSet(p, FC_CHARSET, cs);
+  FcCharSetDestroy(cs);
+  FcLangSet* ls = FcLangSetCreate();
+  FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>("ja"));
+  FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>("x-made-up"));
+  FcPatternAddLangSet(p, FC_LANG, ls);
+  FcLangSetDestroy(ls);
+  FcPatternAddInteger(p, "someotherobject", 7);
+
+  std::string text;
+  ASSERT_TRUE(tk::fc::WritePattern(p, text));
+  tk::fc::Lines lines(text);
+  ASSERT_EQ(lines.Next(), std::vector<std::string_view>{"face"});
+  FcPattern* back = tk::fc::ReadPattern(lines);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(FcPatternEqual(p, back));
+  std::string again;
+  tk::fc::WritePattern(back, again);
+  EXPECT_EQ(again, text);
+  FcPatternDestroy(back);
+
+  const std::string good = text.substr(text.find('\n') + 1);
+  for (const std::string& bad :
+       {good.substr(0, good.size() / 2), Replaced(good, "v weight i -80", "v weight i -8x"),
+        Replaced(good, "v weight i -80", "v weight q 1"), Replaced(good, " c 3", " c 99999"),
+        Replaced(good, "leaf 0", "leaf 1"), Replaced(good, "v hinting b 2", "v hinting b 3"),
+        Replaced(good, "%20", "%2"), std::string("v family s\nend\n"), std::string()}) {
+    tk::fc::Lines damaged(bad);
+    FcPattern* q = tk::fc::ReadPattern(damaged);
+    EXPECT_EQ(q, nullptr) << bad;
+    if (q != nullptr) FcPatternDestroy(q);
+  }
+  FcPatternDestroy(p);
+}
+
+}  // namespace
