@@ -18,7 +18,8 @@ namespace x11 {
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, netWmWindowType,
       netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal, netWmStateAbove,
-      motifWmHints, netWorkarea, netCurrentDesktop, netWmPid, netWmWindowTypeDesktop, comptonShadow;
+      motifWmHints, netWorkarea, netCurrentDesktop, netWmPid, netWmWindowTypeDesktop, comptonShadow,
+      netClientList, netWmStrut, netWmStrutPartial;
 };
 
 struct Connection {

@@ -58,7 +58,7 @@ std::optional<std::int32_t> FromStruts(const Connection& c, const tk::PixelRect&
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const Atom clientList = XInternAtom(c.display, "_NET_CLIENT_LIST", False);
+  const Atom clientList = c.atoms.netClientList;
   if (XGetWindowProperty(c.display, c.root, clientList, 0, 65536, False, XA_WINDOW, &type, &format,
                          &count, &after, &data) != Success ||
       type != XA_WINDOW || format != 32) {
@@ -69,8 +69,7 @@ std::optional<std::int32_t> FromStruts(const Connection& c, const tk::PixelRect&
                                       reinterpret_cast<const ::Window*>(data) + count);
   XFree(data);
 
-  const Atom partial = XInternAtom(c.display, "_NET_WM_STRUT_PARTIAL", False);
-  const Atom plain = XInternAtom(c.display, "_NET_WM_STRUT", False);
+  const Atom partial = c.atoms.netWmStrutPartial, plain = c.atoms.netWmStrut;
   std::int32_t bottom = monitor.bottom;
   ErrorTrap gone(c.display);  // a client may go away while we read it
   for (const ::Window w : clients) {
@@ -146,9 +145,9 @@ std::int32_t ReadWorkAreaBottom(const Connection& c, const tk::PixelRect& monito
 
 Desktop::Desktop(const Connection& c)
     : c_(c),
-      clientList_(XInternAtom(c.display, "_NET_CLIENT_LIST", False)),
-      strut_(XInternAtom(c.display, "_NET_WM_STRUT", False)),
-      strutPartial_(XInternAtom(c.display, "_NET_WM_STRUT_PARTIAL", False)),
+      clientList_(c.atoms.netClientList),
+      strut_(c.atoms.netWmStrut),
+      strutPartial_(c.atoms.netWmStrutPartial),
       rootWidth_(DisplayWidth(c.display, c.screen)),
       rootHeight_(DisplayHeight(c.display, c.screen)) {
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
