@@ -1,10 +1,7 @@
-// The font choices kept across runs. A start that finds them opens the same faces and
+// The font choices kept across runs on X11. A start that finds them opens the same faces and
 // measures the same widths as one that asks fontconfig, without fontconfig reading its
 // configuration; a change that could alter an answer, and any damage to the file, sends the
 // start back through fontconfig, which gives the right width and keeps the answers again.
-// Every start is a process of its own (fontconfig reads its configuration once a process),
-// on a configuration of the test's own: the system's rules, and a font directory of links
-// to the faces the choice takes, so that a test can take one away.
 #include <gtest/gtest.h>  // first: before Xlib's macros
 
 #include <X11/Xatom.h>
@@ -14,30 +11,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "../font_choices_fixture.h"
 #include "platform/fontconfig/pattern_text.h"
 #include "platform/x11/x11_fonts.h"
 #include "test_display.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using x11test::Child;
-
-constexpr const char* kAtSigns = "＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠";
-constexpr const char* kFaces[] = {
-    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-    "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"};
+using namespace fontchoices;
 
 // What one start measured.
 struct Start {
@@ -47,63 +31,13 @@ struct Start {
   std::string choice;       // every property of every face chosen
 };
 
-bool FontconfigCachesMapped() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find(".cache-") != std::string::npos) return true;
-  }
-  return false;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
-
-// The test's configuration, fonts and home; public, for the changes below to reach.
-class FontChoicesTest : public ::testing::Test {
+class FontChoicesTest : public Setting {
  public:
-  void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "sanpo-font-choices-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    tmp_ = dir;
-    fs::create_directories(tmp_ / "fonts");
-    fs::create_directories(tmp_ / "home");
-    for (const char* face : kFaces) {  // the faces the choice takes here
-      if (!fs::exists(face)) GTEST_SKIP() << face << " is not installed";
-      fs::create_symlink(face, tmp_ / "fonts" / fs::path(face).filename());
-    }
-    WriteFile(tmp_ / "fonts.conf",
-              "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + (tmp_ / "fonts").string() +
-                  "</dir>\n  <cachedir>" + (tmp_ / "fc-cache").string() +
-                  "</cachedir>\n  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
-                  "</fontconfig>\n");
-    env_ = {{"FONTCONFIG_FILE", (tmp_ / "fonts.conf").string()},
-            {"HOME", (tmp_ / "home").string()},
-            {"XDG_CACHE_HOME", ""}};
-    // fontconfig's own cache of the font directory, written once here: a start that reads
-    // the configuration maps it, which tells such a start from one that does not.
-    Child init = Child::Fork([&] {
-      setenv("FONTCONFIG_FILE", (tmp_ / "fonts.conf").c_str(), 1);
-      return FcInit() ? 0 : 1;
-    });
-    ASSERT_EQ(init.Wait(60000), 0);
-  }
   void TearDown() override {
     SetResources("");
-    std::error_code ignored;
-    if (!tmp_.empty()) fs::remove_all(tmp_, ignored);
+    Setting::TearDown();
   }
-
-  fs::path CacheDir() const { return tmp_ / "home" / ".cache" / "sanpo"; }
-  fs::path CacheFile() const { return CacheDir() / "font-choices-x11-x11_font_choice_tests"; }
+  fs::path CacheFile() const { return Setting::CacheFile("x11"); }
 
   // The desktop's resources, as a session sets them on the root window.
   void SetResources(const std::string& resources) {
@@ -120,22 +54,12 @@ class FontChoicesTest : public ::testing::Test {
     XCloseDisplay(d);
   }
 
-  // Starts a process that measures the at signs in the walker's font and a greeting in the
+  // A start that measures the at signs in the walker's font and a greeting in the
   // balloon's, as the program would.
   Start Run() {
-    const fs::path result = tmp_ / "result";
-    fs::remove(result);
-    const auto env = env_;
-    Child child = Child::Fork([&] {
-      for (const auto& [name, value] : env) {
-        if (value.empty()) {
-          unsetenv(name.c_str());
-        } else {
-          setenv(name.c_str(), value.c_str(), 1);
-        }
-      }
+    std::istringstream in(InAStart([] {
       Display* d = XOpenDisplay(x11test::TestDisplay().c_str());
-      if (d == nullptr) return 2;
+      if (d == nullptr) return std::string();
       std::ostringstream out;
       {
         x11::Fonts fonts(d, DefaultScreen(d), 96);
@@ -146,11 +70,8 @@ class FontChoicesTest : public ::testing::Test {
             << fonts.Choice(walker) << fonts.Choice(balloon);
       }
       XCloseDisplay(d);
-      WriteFile(result, out.str());
-      return 0;
-    });
-    EXPECT_EQ(child.Wait(60000), 0);
-    std::istringstream in(ReadFile(result));
+      return out.str();
+    }));
     Start s;
     float a = -1, b = -1;
     in >> a >> b >> s.resolved >> s.configRead;
@@ -159,9 +80,6 @@ class FontChoicesTest : public ::testing::Test {
     s.choice.assign(std::istreambuf_iterator<char>(in), {});
     return s;
   }
-
-  fs::path tmp_;
-  std::map<std::string, std::string> env_;
 };
 
 TEST_F(FontChoicesTest, AWarmStartOpensTheSameFacesAndMeasuresTheSameWidthsWithoutFontconfig) {
@@ -197,6 +115,16 @@ TEST_F(FontChoicesTest, NothingIsWrittenOutsideTheCacheDirectoryAndTheFileIsPriv
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST_F(FontChoicesTest, AnswersAtAnotherResolutionAreKeptBesideTheseOnes) {
+  EXPECT_EQ(Run().resolved, 2);
+  SetResources("Xft.dpi:\t192\n");
+  EXPECT_EQ(Run().resolved, 2);
+  SetResources("");
+  EXPECT_EQ(Run().resolved, 0);
+  SetResources("Xft.dpi:\t192\n");
+  EXPECT_EQ(Run().resolved, 0);
+}
+
 struct Change {
   const char* what;
   std::function<void(FontChoicesTest&)> make;
@@ -224,12 +152,6 @@ TEST_P(FontChoicesChangeTest, FallsBackToFontconfigAndGivesTheRightWidth) {
   EXPECT_EQ(fresh.resolved, 2);
   EXPECT_EQ(changed.widths, fresh.widths) << GetParam().what;
   EXPECT_EQ(changed.choice, fresh.choice) << GetParam().what;
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

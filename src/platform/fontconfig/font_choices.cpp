@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/font_names.h"
 #include "platform/fontconfig/pattern_text.h"
 
 namespace tk::fc {
@@ -196,6 +197,14 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
 }
 
 }  // namespace
+
+std::string Request(const std::string& designName, double pixels, int weight) {
+  std::string request = designName + " ->";
+  const std::vector<std::string> candidates = FontCandidates(designName);
+  for (const std::string& c : candidates) request += ' ' + c + ',';
+  request += candidates.back().rfind("serif", 0) == 0 ? " serif:lang=ja" : " sans-serif:lang=ja";
+  return request + ' ' + std::to_string(pixels) + " px " + std::to_string(weight);
+}
 
 FontChoices::FontChoices(std::string name, std::string context) {
   const std::string cache = XdgDir("XDG_CACHE_HOME", ".cache");

@@ -22,6 +22,10 @@
 
 namespace tk::fc {
 
+// A font request as the fontconfig desktops ask it: the design's name, the families in the
+// order tried, the Japanese pattern behind them, the size in pixels and the weight.
+std::string Request(const std::string& designName, double pixels, int weight);
+
 class FontChoices {
  public:
   // `name` names the file in the cache directory; `context` is what the window system adds

@@ -6,10 +6,25 @@
 #include <cmath>
 
 #include "platform/font_names.h"
+#include "platform/fontconfig/pattern_text.h"
 
 namespace wl {
+namespace {
 
-Fonts::Fonts(double dpi) : dpi_(dpi) {
+// What fontconfig adds to every request here, as text, for the key of the kept answers.
+std::string Context() {
+  // Bump the first number when Get or Match decide differently.
+  std::string text = "wayland choices 1 defaults\n";
+  FcPattern* defaults = FcPatternCreate();
+  FcDefaultSubstitute(defaults);
+  if (!tk::fc::WritePattern(defaults, text)) text += "unwritable\n";
+  FcPatternDestroy(defaults);
+  return text;
+}
+
+}  // namespace
+
+Fonts::Fonts(double dpi) : dpi_(dpi), choices_("wayland", Context()) {
   if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
 }
 
@@ -18,8 +33,7 @@ Fonts::~Fonts() {
   if (library_ != nullptr) FT_Done_FreeType(library_);
 }
 
-Fonts::Face* Fonts::Open(const std::string& familyOrPattern, const tk::FontSpec& font) {
-  if (library_ == nullptr) return nullptr;
+FcPattern* Fonts::Match(const std::string& familyOrPattern, double pixels) {
   // "generic:lang=ja" is a pattern; anything else is a family name taken as it stands.
   const auto* text = reinterpret_cast<const FcChar8*>(familyOrPattern.c_str());
   FcPattern* want = nullptr;
@@ -29,59 +43,98 @@ Fonts::Face* Fonts::Open(const std::string& familyOrPattern, const tk::FontSpec&
     FcPatternAddString(want, FC_FAMILY, text);
   }
   if (want == nullptr) return nullptr;
-  const double pixels = tk::FontPixels(font.sizePt, dpi_);
   FcPatternAddDouble(want, FC_PIXEL_SIZE, pixels);
-  FcPatternAddInteger(want, FC_WEIGHT, FcWeightFromOpenType(font.weight));
-  FcPatternAddInteger(want, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, want, FcMatchPattern);
-  FcDefaultSubstitute(want);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, want, &result);
-  FcPatternDestroy(want);
-  if (match == nullptr) return nullptr;
+  return want;
+}
+
+Fonts::Face* Fonts::Open(const FcPattern* match, double pixels) {
   FcChar8* file = nullptr;
   int index = 0;
   FcChar8* family = nullptr;
-  Face* opened = nullptr;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face) == 0) {
-      const auto px = static_cast<FT_UInt>(std::max(1.0, std::round(pixels)));
-      if (FT_IS_SCALABLE(face)) {
-        FT_Set_Pixel_Sizes(face, 0, px);
-      } else if (face->num_fixed_sizes > 0) {
-        FT_Select_Size(face, 0);
-      }
-      auto f = std::make_unique<Face>();
-      f->face = face;
-      f->ascent = static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
-      f->descent = static_cast<std::int32_t>((-face->size->metrics.descender + 63) >> 6);
-      if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
-        f->family = reinterpret_cast<const char*>(family);
-      }
-      opened = f.get();
-      faces_.push_back(std::move(f));
-    }
+  if (library_ == nullptr || match == nullptr ||
+      FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
+    return nullptr;
   }
-  FcPatternDestroy(match);
-  return opened;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  FT_Face face = nullptr;
+  if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face) != 0) return nullptr;
+  const auto px = static_cast<FT_UInt>(std::max(1.0, std::round(pixels)));
+  if (FT_IS_SCALABLE(face)) {
+    FT_Set_Pixel_Sizes(face, 0, px);
+  } else if (face->num_fixed_sizes > 0) {
+    FT_Select_Size(face, 0);
+  }
+  auto f = std::make_unique<Face>();
+  f->face = face;
+  f->ascent = static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
+  f->descent = static_cast<std::int32_t>((-face->size->metrics.descender + 63) >> 6);
+  if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+    f->family = reinterpret_cast<const char*>(family);
+  }
+  faces_.push_back(std::move(f));
+  return faces_.back().get();
+}
+
+bool Fonts::FromKept(const std::string& request, double pixels, Faces& faces) {
+  std::vector<FcPattern*> kept = choices_.Find(request);
+  bool ok = kept.size() == 2 && kept[0] != nullptr;
+  if (ok) {
+    faces.main = Open(kept[0], pixels);
+    faces.fallback = kept[1] != nullptr ? Open(kept[1], pixels) : faces.main;
+    // A kept face that fails to open is asked of fontconfig again.
+    ok = faces.main != nullptr && faces.fallback != nullptr;
+  }
+  for (FcPattern* p : kept) {
+    if (p != nullptr) FcPatternDestroy(p);
+  }
+  if (!ok && !kept.empty()) choices_.Forget();
+  return ok;
 }
 
 const Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
   for (const auto& [spec, faces] : cache_) {
     if (spec == font) return faces;
   }
-  const std::vector<std::string> candidates = tk::FontCandidates(font.name);
+  const double pixels = tk::FontPixels(font.sizePt, dpi_);
+  const std::string request = tk::fc::Request(font.name, pixels, font.weight);
   Faces faces;
-  for (std::size_t i = 0; i < candidates.size() && faces.main == nullptr; ++i) {
-    const bool last = i + 1 == candidates.size();
-    if (last || tk::FontconfigHasFamily(candidates[i])) faces.main = Open(candidates[i], font);
+  if (!FromKept(request, pixels, faces)) {
+    ++resolved_;
+    faces = {};
+    auto choose = [&](const std::string& familyOrPattern, FcPattern*& chosen) -> Face* {
+      FcPattern* want = Match(familyOrPattern, pixels);
+      if (want == nullptr) return nullptr;
+      FcPatternAddInteger(want, FC_WEIGHT, FcWeightFromOpenType(font.weight));
+      FcPatternAddInteger(want, FC_SLANT, FC_SLANT_ROMAN);
+      FcConfigSubstitute(nullptr, want, FcMatchPattern);
+      FcDefaultSubstitute(want);
+      FcResult result = FcResultNoMatch;
+      FcPattern* match = FcFontMatch(nullptr, want, &result);
+      FcPatternDestroy(want);
+      Face* face = Open(match, pixels);
+      if (face == nullptr && match != nullptr) FcPatternDestroy(match), match = nullptr;
+      if (chosen != nullptr) FcPatternDestroy(chosen);
+      chosen = match;
+      return face;
+    };
+    FcPattern* mainMatch = nullptr;
+    FcPattern* fallbackMatch = nullptr;
+    const std::vector<std::string> candidates = tk::FontCandidates(font.name);
+    for (std::size_t i = 0; i < candidates.size() && faces.main == nullptr; ++i) {
+      const bool last = i + 1 == candidates.size();
+      if (last || tk::FontconfigHasFamily(candidates[i])) {
+        faces.main = choose(candidates[i], mainMatch);
+      }
+    }
+    if (faces.main == nullptr) faces.main = choose("sans-serif", mainMatch);
+    const bool serif = candidates.back().rfind("serif", 0) == 0;
+    faces.fallback = choose(serif ? "serif:lang=ja" : "sans-serif:lang=ja", fallbackMatch);
+    if (faces.main != nullptr) choices_.Keep(request, {mainMatch, fallbackMatch});
+    if (faces.fallback == nullptr) faces.fallback = faces.main;
+    for (FcPattern* p : {mainMatch, fallbackMatch}) {
+      if (p != nullptr) FcPatternDestroy(p);
+    }
   }
-  if (faces.main == nullptr) faces.main = Open("sans-serif", font);
-  const bool serif = candidates.back().rfind("serif", 0) == 0;
-  faces.fallback = Open(serif ? "serif:lang=ja" : "sans-serif:lang=ja", font);
-  if (faces.fallback == nullptr) faces.fallback = faces.main;
   cache_.emplace_back(font, faces);
   return cache_.back().second;
 }

@@ -1,8 +1,10 @@
 // Text on Wayland: the design's font names through fontconfig to the same faces as on X11
 // (with the same Japanese face behind them), rendered by FreeType into our own buffers.
-// Faces and glyphs are kept for the life of the window system.
+// Faces and glyphs are kept for the life of the window system; what fontconfig chose is
+// kept across runs as on X11 (fontconfig/font_choices.h).
 #pragma once
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/font_names.h"
+#include "platform/fontconfig/font_choices.h"
 #include "platform/scene.h"
 
 namespace wl {
@@ -43,6 +46,9 @@ class Fonts {
   void Layout(const tk::FontSpec& font, std::string_view utf8, Put put);
   // The family the name resolved to here, for diagnostics and tests.
   std::string Family(const tk::FontSpec& font);
+  // How many font names were resolved through fontconfig rather than from the answers
+  // kept by an earlier run; for tests.
+  int Resolved() const { return resolved_; }
 
  private:
   struct Face {
@@ -56,13 +62,18 @@ class Fonts {
     Face* fallback = nullptr;  // for characters that `main` has no glyph for
   };
   const Faces& Get(const tk::FontSpec& font);
-  Face* Open(const std::string& familyOrPattern, const tk::FontSpec& font);
+  bool FromKept(const std::string& request, double pixels, Faces& faces);
+  // What fontconfig chooses for a family or pattern, owned by the caller.
+  FcPattern* Match(const std::string& familyOrPattern, double pixels);
+  Face* Open(const FcPattern* match, double pixels);
   const Glyph& GlyphOf(const Faces& faces, char32_t c);
 
   double dpi_;
   FT_Library library_ = nullptr;
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<std::pair<tk::FontSpec, Faces>> cache_;
+  tk::fc::FontChoices choices_;
+  int resolved_ = 0;
 };
 
 template <class Put>

@@ -129,15 +129,8 @@ XftFont* Fonts::Opened(Face& face) {
   return face.open;
 }
 
-// The request as Choose asks it: the families in the order tried, the Japanese pattern
-// behind them, the size and the weight.
 std::string Fonts::Request(const tk::FontSpec& font) const {
-  std::string request = font.name + " ->";
-  const std::vector<std::string> candidates = FontCandidates(font.name);
-  for (const std::string& c : candidates) request += ' ' + c + ',';
-  request += candidates.back().rfind("serif", 0) == 0 ? " serif:lang=ja" : " sans-serif:lang=ja";
-  return request + ' ' + std::to_string(FontPixels(font.sizePt, dpi_)) + " px " +
-         std::to_string(font.weight);
+  return tk::fc::Request(font.name, FontPixels(font.sizePt, dpi_), font.weight);
 }
 
 Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
