@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       winapi::Sleep(static_cast<winapi::DWORD>(frmWalker->TimerInterval));
       tk::DoEvents();
       const bool ask = every > 0 && double(tk::System().Milliseconds() - quietSince) >= every;
-      tk::testing::ScriptRandom({ask ? kSpeak : kQuiet});
+      tk::testing::ScriptOneDraw(ask ? kSpeak : kQuiet);
       const std::uint64_t draws = tk::testing::RandomDraws();
       mod_Sub::WalkStep();
       // More than the talk draw: the walker spoke (the phrase took draws of its own).

@@ -105,6 +105,23 @@ TEST_F(ToolkitTest, ATimerFiresOnlyInsideThePumpAndNeverWhileTheThreadSleeps) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "timer"), 2);
 }
 
+TEST_F(ToolkitTest, ATimerWithoutAHandlerKeepsItsTimeAndHoldsUpNoOther) {
+  frmProbe->Show();
+  frmProbe->Timer2.Enabled(true);
+  const std::uint64_t start = tk::System().Milliseconds();
+  Sleep(100);  // both due at this pump
+  tk::DoEvents();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "timer"), 1);
+  EXPECT_EQ(frmProbe->Timer2.DueAt(), start + 130) << "its next time counts from this pump";
+  Sleep(30);  // only the one without a handler
+  tk::DoEvents();
+  EXPECT_EQ(frmProbe->Timer2.DueAt(), start + 160);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "timer"), 1);
+  Sleep(70);
+  tk::DoEvents();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "timer"), 2);
+}
+
 TEST_F(ToolkitTest, SwitchingOnARunningTimerDoesNotRestartIt) {
   frmProbe->Show();
   Sleep(60);

@@ -10,6 +10,7 @@
 
 #include "platform/controls.h"
 #include "platform/display_scale.h"
+#include "platform/every_tick.h"
 #include "platform/form.h"
 #include "platform/testing.h"
 #include "platform/toolkit_state.h"
@@ -43,7 +44,7 @@ constexpr std::uint32_t kMask24 = 0xFFFFFF;
 
 }  // namespace
 
-WindowSystem& System() {
+SANPO_EVERY_TICK WindowSystem& System() {
   if (!Installed()) {
     std::fputs("sanpo: no window system installed\n", stderr);
     std::exit(1);
@@ -55,12 +56,12 @@ bool HasSystem() { return Installed() != nullptr; }
 
 namespace detail {
 
-ToolkitState& State() {
+SANPO_EVERY_TICK ToolkitState& State() {
   static auto* s = new ToolkitState();
   return *s;
 }
 
-int Scale() { return std::max(1, System().Screen().scale); }
+SANPO_EVERY_TICK int Scale() { return std::max(1, System().Screen().scale); }
 
 void ApplyScaleToAllForms() {
   for (FormInstanceBase* i : AllFormInstances()) {
@@ -68,13 +69,21 @@ void ApplyScaleToAllForms() {
   }
 }
 
-void FireDueTimers() {
+SANPO_EVERY_TICK void FireDueTimers() {
   const std::uint64_t now = System().Milliseconds();
   const auto& timers = State().timers;
-  // Most pumps find nothing due: no copy of the list for them.
-  if (std::none_of(timers.begin(), timers.end(), [now](const Timer* t) { return t->Due(now); })) {
-    return;
+  // A due timer without a handler only takes its next time (the walker's runs every 50
+  // ms for nothing); most pumps then find nothing else due, and copy no list.
+  bool handled = false;
+  for (Timer* t : timers) {
+    if (!t->Due(now)) continue;
+    if (t->HasHandler()) {
+      handled = true;
+    } else {
+      t->Fire(now);
+    }
   }
+  if (!handled) return;
   // A handler may stop or destroy timers, so each is looked up again before it fires.
   const std::vector<Timer*> snapshot = timers;
   for (Timer* t : snapshot) {
@@ -93,12 +102,12 @@ std::uint64_t NextTimerDue() {
   return due;
 }
 
-void PaintDirtyForms() {
+SANPO_EVERY_TICK void PaintDirtyForms() {
   const std::vector<Form*> dirty = State().dirty;
   for (Form* f : dirty) f->PaintIfDirty();
 }
 
-void FreeGraveyard() {
+SANPO_EVERY_TICK void FreeGraveyard() {
   std::vector<Form*> gone;
   gone.swap(State().graveyard);
   for (Form* f : gone) delete f;
@@ -112,7 +121,7 @@ void ForgetWindowRegion(WindowId id) {
   st.windowRegion.erase(it);
 }
 
-bool SendWindowRegion(WindowId id, const Region* logical) {
+SANPO_EVERY_TICK bool SendWindowRegion(WindowId id, const Region* logical) {
   if (logical == nullptr) return System().SetWindowRegion(id, nullptr);
   const int k = Scale();
   if (k == 1) return System().SetWindowRegion(id, logical);
@@ -130,7 +139,7 @@ void ResendWindowRegion(WindowId id) {
 
 }  // namespace detail
 
-float ScreenObject::Width() const {
+SANPO_EVERY_TICK float ScreenObject::Width() const {
   const ScreenMetrics m = System().Screen();
   return static_cast<float>(ToLogical(m.widthPx, std::max(1, m.scale))) * kTwipsPerPixel;
 }
@@ -141,7 +150,7 @@ float ScreenObject::Height() const {
 float ScreenObject::TwipsPerPixelX() const { return kTwipsPerPixel; }
 float ScreenObject::TwipsPerPixelY() const { return kTwipsPerPixel; }
 
-void DoEvents() {
+SANPO_EVERY_TICK void DoEvents() {
   detail::FreeGraveyard();
   detail::PaintDirtyForms();
   std::vector<Event> events;
@@ -193,7 +202,7 @@ void DoEvents() {
   detail::PaintDirtyForms();
 }
 
-bool TakeWorkAreaChange() {
+SANPO_EVERY_TICK bool TakeWorkAreaChange() {
   const bool changed = detail::State().workAreaChanged;
   detail::State().workAreaChanged = false;
   return changed;
@@ -258,7 +267,7 @@ void Randomize() {
   g.state = (g.state ^ static_cast<std::uint32_t>(x)) & kMask24;
 }
 
-float Rnd() {
+SANPO_EVERY_TICK float Rnd() {
   Generator& g = Gen();
   ++g.draws;
   if (!g.script.empty()) {
@@ -300,6 +309,7 @@ namespace testing {
 void ScriptRandom(std::vector<float> values) {
   Gen().script.insert(Gen().script.end(), values.begin(), values.end());
 }
+void ScriptOneDraw(float value) { Gen().script.push_back(value); }
 std::size_t ScriptedRandomLeft() { return Gen().script.size(); }
 std::uint64_t RandomDraws() { return Gen().draws; }
 std::uint64_t Reseeds() { return Gen().reseeds; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/every_tick.h"
 #include "platform/toolkit_state.h"
 
 namespace tk {
@@ -28,7 +29,7 @@ void Timer::Interval(std::uint32_t ms) {
   dueAt_ = System().Milliseconds() + interval_;
 }
 
-void Timer::Fire(std::uint64_t now) {
+SANPO_EVERY_TICK void Timer::Fire(std::uint64_t now) {
   dueAt_ = now + interval_;  // no catching up on missed intervals
   if (onTimer_) onTimer_();
 }

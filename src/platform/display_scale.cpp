@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/every_tick.h"
 #include "platform/win_api.h"
 
 namespace tk {
@@ -28,7 +29,7 @@ int ScaleForDpi(double dpi) {
   return static_cast<int>(std::clamp(nearest, 1.0, double{kLargestScale}));
 }
 
-std::int32_t ToLogical(std::int32_t device, int k) {
+SANPO_EVERY_TICK std::int32_t ToLogical(std::int32_t device, int k) {
   if (k <= 1) return device;
   const std::int32_t q = device / k;
   return (device % k != 0 && device < 0) ? q - 1 : q;
@@ -42,7 +43,7 @@ float ToLogical(float devicePixels, int k) {
   return k <= 1 ? devicePixels : devicePixels / static_cast<float>(k);
 }
 
-PixelRect ToDevice(const PixelRect& r, int k) {
+SANPO_EVERY_TICK PixelRect ToDevice(const PixelRect& r, int k) {
   return {Times(r.left, k), Times(r.top, k), Times(r.right, k), Times(r.bottom, k)};
 }
 

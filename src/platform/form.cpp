@@ -6,6 +6,7 @@
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/display_scale.h"
+#include "platform/every_tick.h"
 #include "platform/toolkit_state.h"
 
 namespace tk {
@@ -61,7 +62,7 @@ void Form::DestroyWindowNow() {
   dirty_ = false;
 }
 
-void Form::ApplyGeometry() {
+SANPO_EVERY_TICK void Form::ApplyGeometry() {
   if (window_ == 0) return;
   const PixelRect logical =
       ToPixels({left_, top_, width_, height_}, kTwipsPerPixel, kTwipsPerPixel);
@@ -72,7 +73,7 @@ void Form::ApplyGeometry() {
   System().SetWindowRect(window_, r);
 }
 
-void Form::Left(float v) {
+SANPO_EVERY_TICK void Form::Left(float v) {
   left_ = v;
   ApplyGeometry();
 }
@@ -97,7 +98,7 @@ void Form::Move(float left, float top, std::optional<float> width, std::optional
   ApplyGeometry();
 }
 
-winapi::HWND Form::hWnd() const {
+SANPO_EVERY_TICK winapi::HWND Form::hWnd() const {
   return static_cast<winapi::HWND>(System().NativeHandle(window_));
 }
 
@@ -179,7 +180,7 @@ void Form::Invalidate() {
   detail::State().dirty.push_back(this);
 }
 
-void Form::PaintIfDirty() {
+SANPO_EVERY_TICK void Form::PaintIfDirty() {
   if (window_ == 0 || !dirty_) return;
   dirty_ = false;
   auto& d = detail::State().dirty;

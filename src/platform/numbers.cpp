@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/every_tick.h"
 #include "platform/region.h"
 
 namespace tk {
@@ -27,7 +28,7 @@ std::int32_t TwipsToPixel(double twips, double twipsPerPixel) {
   return static_cast<std::int32_t>(p);
 }
 
-PixelRect ToPixels(const TwipsRect& r, double tx, double ty) {
+SANPO_EVERY_TICK PixelRect ToPixels(const TwipsRect& r, double tx, double ty) {
   return PixelRect{TwipsToPixel(r.left, tx), TwipsToPixel(r.top, ty),
                    TwipsToPixel(double{r.left} + double{r.width}, tx),
                    TwipsToPixel(double{r.top} + double{r.height}, ty)};

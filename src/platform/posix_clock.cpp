@@ -1,4 +1,5 @@
 #include "platform/posix_clock.h"
+#include "platform/every_tick.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +7,7 @@
 
 namespace tk {
 
-std::uint64_t MonotonicMilliseconds() {
+SANPO_EVERY_TICK std::uint64_t MonotonicMilliseconds() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());

@@ -11,6 +11,8 @@ namespace tk::testing {
 
 // The next draws of Rnd come from this list, in order, before the generator's own.
 void ScriptRandom(std::vector<float> values);
+// The same for one draw, with nothing to allocate on the way (a benchmark scripts every tick).
+void ScriptOneDraw(float value);
 std::size_t ScriptedRandomLeft();
 std::uint64_t RandomDraws();  // draws since the last reset
 std::uint64_t Reseeds();      // Randomize calls since the last reset

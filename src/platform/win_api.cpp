@@ -9,13 +9,14 @@
 #include <memory>
 
 #include "platform/display_scale.h"
+#include "platform/every_tick.h"
 #include "platform/region.h"
 #include "platform/toolkit_state.h"
 #include "platform/window_system.h"
 
 namespace winapi {
 
-HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
+SANPO_EVERY_TICK HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
   tk::RegionTransform t;
   if (lpx != nullptr) t = {lpx->eM11, lpx->eM12, lpx->eM21, lpx->eM22, lpx->eDx, lpx->eDy};
   auto& st = tk::detail::State();
@@ -46,7 +47,7 @@ HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
   return reinterpret_cast<HRGN>(const_cast<void*>(handle));
 }
 
-int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
+SANPO_EVERY_TICK int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
   (void)bRedraw;  // every window system here redraws a window whose outline changed
   auto& st = tk::detail::State();
   const auto id = static_cast<tk::WindowId>(reinterpret_cast<std::uintptr_t>(hWnd));
@@ -74,7 +75,7 @@ int GetSystemMetrics(int nIndex) {
       nIndex, [](int index) { return tk::System().SystemMetric(index); }, tk::detail::Scale());
 }
 
-void Sleep(DWORD dwMilliseconds) {
+SANPO_EVERY_TICK void Sleep(DWORD dwMilliseconds) {
   tk::detail::PaintDirtyForms();
   tk::System().Sleep(dwMilliseconds);
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/app.h"
+#include "platform/every_tick.h"
 
 using namespace winapi;
 
@@ -12,8 +13,8 @@ constexpr int kSubscriptOutOfRange = 9;
 constexpr int kOverflow = 6;
 }  // namespace
 
-void ShapeWindow(std::int32_t index, std::int32_t upperBound, const RGNDATAHEADER* record,
-                 tk::Form& form) {
+SANPO_EVERY_TICK void ShapeWindow(std::int32_t index, std::int32_t upperBound,
+                                  const RGNDATAHEADER* record, tk::Form& form) {
   if (index < 0 || index > upperBound || record == nullptr) {
     tk::RaiseError(kSubscriptOutOfRange, "Subscript out of range");
   }

@@ -5,6 +5,7 @@
 #include "balloon/mod_RGN_pop.h"
 #include "balloon/mod_Talk.h"
 #include "platform/app.h"
+#include "platform/every_tick.h"
 #include "platform/numbers.h"
 #include "platform/win_api.h"
 #include "shape/mod_RGN_Proc.h"
@@ -28,7 +29,7 @@ constexpr double kTalkOdds = 400;
 constexpr std::int32_t kTalkValue = 3;
 constexpr float kAnchorBelowTop = 100;
 
-bool WalkingRight() { return Speed > 0; }
+SANPO_EVERY_TICK bool WalkingRight() { return Speed > 0; }
 }  // namespace
 
 void Main() {
@@ -54,7 +55,7 @@ std::int32_t GetGroundY() {
   return tk::CLng(static_cast<double>(pixels) * double{twipsPerPixel});
 }
 
-void WalkStep() {
+SANPO_EVERY_TICK void WalkStep() {
   FrmWalker& walker = *frmWalker;
 
   // A panel that came, went or changed size since the last tick moves the baseline; the

@@ -1,4 +1,5 @@
 #include "platform/x11/x11_connection.h"
+#include "platform/every_tick.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
@@ -168,9 +169,9 @@ LateErrors::LateErrors(Display* display) : display_(display) { g_late.push_back(
 
 LateErrors::~LateErrors() { g_late.erase(std::find(g_late.begin(), g_late.end(), this)); }
 
-void LateErrors::Open() { opened_ = NextRequest(display_); }
+SANPO_EVERY_TICK void LateErrors::Open() { opened_ = NextRequest(display_); }
 
-void LateErrors::Close() {
+SANPO_EVERY_TICK void LateErrors::Close() {
   const unsigned long next = NextRequest(display_);
   if (next == opened_) return;  // nothing was sent
   unanswered_.push_back({opened_, next - 1});
@@ -184,7 +185,7 @@ void LateErrors::Close() {
   }
 }
 
-bool LateErrors::TakeFailure() {
+SANPO_EVERY_TICK bool LateErrors::TakeFailure() {
   const bool failed = failures_ != 0;
   failures_ = 0;
   return failed;

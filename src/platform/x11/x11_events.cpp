@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/every_tick.h"
 #include "platform/x11/x11_system.h"
 
 namespace x11 {
@@ -106,7 +107,7 @@ std::optional<tk::Event> X11System::Take(XEvent& e) {
   return Translate(e);
 }
 
-void X11System::PollEvents(std::vector<tk::Event>& out) {
+SANPO_EVERY_TICK void X11System::PollEvents(std::vector<tk::Event>& out) {
   while (!held_.empty()) {
     out.push_back(held_.front());
     held_.pop_front();

@@ -1,6 +1,7 @@
 #include "platform/x11/x11_fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include "platform/every_tick.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,7 +72,7 @@ Fonts::~Fonts() {
   }
 }
 
-void Fonts::Release() {
+SANPO_EVERY_TICK void Fonts::Release() {
   for (auto& [spec, faces] : cache_) {
     for (Face* f : {&faces.main, &faces.fallback}) {
       if (f->open != nullptr) XftFontClose(display_, f->open);

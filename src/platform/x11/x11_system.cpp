@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/display_scale.h"
+#include "platform/every_tick.h"
 #include "platform/posix_clock.h"
 #include "platform/win_api.h"
 #include "platform/x11/x11_hints.h"
@@ -73,7 +74,7 @@ NativeWindow* X11System::FindX(::Window xid) {
 
 // The screen the toolkit sees is the primary monitor, as on Windows: positions are
 // relative to its top-left corner, and the walk wraps round at its edges.
-tk::ScreenMetrics X11System::Screen() {
+SANPO_EVERY_TICK tk::ScreenMetrics X11System::Screen() {
   const tk::PixelRect& m = desktop_->Primary();
   return {m.right - m.left, m.bottom - m.top, scale_};
 }
@@ -146,7 +147,7 @@ void X11System::DestroyWindow(tk::WindowId id) {
   windows_.erase(id);
 }
 
-void* X11System::NativeHandle(tk::WindowId id) {
+SANPO_EVERY_TICK void* X11System::NativeHandle(tk::WindowId id) {
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
 }
 
@@ -166,7 +167,7 @@ const tk::FrameInsets& X11System::FrameOf(NativeWindow& w) {
   return w.frame;
 }
 
-void X11System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
+SANPO_EVERY_TICK void X11System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
   NativeWindow* w = Find(id);
   if (w == nullptr) return;
   const bool resized = outer.right - outer.left != w->outer.right - w->outer.left ||
@@ -176,7 +177,7 @@ void X11System::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
   if (resized && w->scene) Redraw(*w);
 }
 
-void X11System::Place(NativeWindow& w) {
+SANPO_EVERY_TICK void X11System::Place(NativeWindow& w) {
   const tk::PixelRect& m = desktop_->Primary();
   tk::PixelRect r{w.outer.left + m.left, w.outer.top + m.top, w.outer.right + m.left,
                   w.outer.bottom + m.top};
@@ -213,7 +214,7 @@ void X11System::SetVisible(tk::WindowId id, bool visible) {
   }
 }
 
-bool X11System::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
+SANPO_EVERY_TICK bool X11System::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
   NativeWindow* w = Find(id);
   if (w == nullptr || !c_.shape) return false;
   // No waiting for the server here, which would cost every tick a round trip: a refusal
@@ -286,7 +287,7 @@ float X11System::TextWidthPx(const tk::FontSpec& font, std::string_view utf8) {
 
 float X11System::TextHeightPx(const tk::FontSpec& font) { return fonts_->Height(font); }
 
-void X11System::Sleep(std::uint32_t ms) {
+SANPO_EVERY_TICK void X11System::Sleep(std::uint32_t ms) {
   fonts_->Release();  // text is drawn for a moment now and then, not on every tick
   // What the tick changed goes out before the wait, in one write; the reading is the
   // event pump's, after the wait.
@@ -318,7 +319,7 @@ void X11System::Block(std::uint64_t deadline) {
   }
 }
 
-std::uint64_t X11System::Milliseconds() { return tk::MonotonicMilliseconds(); }
+SANPO_EVERY_TICK std::uint64_t X11System::Milliseconds() { return tk::MonotonicMilliseconds(); }
 
 std::int32_t X11System::SecondsOfDay() { return tk::LocalSecondsOfDay(); }
 

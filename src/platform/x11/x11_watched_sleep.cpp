@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/every_tick.h"
 namespace x11 {
 
 namespace {
@@ -40,9 +41,9 @@ timespec Until(const timespec& end) {
 WatchedSleep::WatchedSleep(Display* display)
     : xcb_(XGetXCBConnection(display)), fd_(ConnectionNumber(display)) {}
 
-std::uint64_t WatchedSleep::TotalRead() const { return xcb_total_read(xcb_); }
+SANPO_EVERY_TICK std::uint64_t WatchedSleep::TotalRead() const { return xcb_total_read(xcb_); }
 
-void WatchedSleep::Sleep(std::uint32_t ms) {
+SANPO_EVERY_TICK void WatchedSleep::Sleep(std::uint32_t ms) {
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   const timespec end = After(start, ms);
@@ -65,12 +66,12 @@ void WatchedSleep::Sleep(std::uint32_t ms) {
   }
 }
 
-bool WatchedSleep::NothingArrived() {
+SANPO_EVERY_TICK bool WatchedSleep::NothingArrived() {
   const bool nothing = quiet_ && TotalRead() == readWhenDrained_;
   quiet_ = false;
   return nothing;
 }
 
-void WatchedSleep::Drained() { readWhenDrained_ = TotalRead(); }
+SANPO_EVERY_TICK void WatchedSleep::Drained() { readWhenDrained_ = TotalRead(); }
 
 }  // namespace x11
