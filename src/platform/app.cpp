@@ -117,7 +117,7 @@ void ForgetWindowRegion(WindowId id) {
   auto& st = State();
   auto it = st.windowRegion.find(id);
   if (it == st.windowRegion.end()) return;
-  st.regions.erase(it->second);
+  st.regions.Erase(it->second);
   st.windowRegion.erase(it);
 }
 
@@ -133,8 +133,7 @@ void ResendWindowRegion(WindowId id) {
   auto& st = State();
   auto it = st.windowRegion.find(id);
   if (it == st.windowRegion.end()) return;
-  auto region = st.regions.find(it->second);
-  if (region != st.regions.end()) SendWindowRegion(id, region->second.get());
+  if (const Region* region = st.regions.Find(it->second)) SendWindowRegion(id, region);
 }
 
 }  // namespace detail

@@ -1,16 +1,19 @@
 #include "platform/posix_clock.h"
-#include "platform/every_tick.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
+
+#include "platform/every_tick.h"
 
 namespace tk {
 
+// The clock's own call rather than std::chrono's, which the C++ runtime linked in would
+// place far from the tick's other code.
 SANPO_EVERY_TICK std::uint64_t MonotonicMilliseconds() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+         static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 std::int32_t LocalSecondsOfDay() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/region.h"
+#include "platform/region_handles.h"
 #include "platform/window_system.h"
 
 namespace tk {
@@ -23,8 +24,7 @@ struct ToolkitState {
   std::vector<Form*> dirty;
   // Regions built off Windows, by handle; a window owns the one it took. Handles built
   // from the same record share its decoded rectangles.
-  std::map<const void*, std::shared_ptr<const Region>> regions;
-  std::uintptr_t lastRegionHandle = 0;
+  RegionHandles regions;
   // Each record decoded once: by its address, with the bytes and transform it was decoded
   // from, so that a record filled again with other values is decoded afresh.
   struct DecodedRecord {

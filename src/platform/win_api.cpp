@@ -42,9 +42,7 @@ SANPO_EVERY_TICK HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGND
     known.region = std::make_shared<const tk::Region>(std::move(*region));
   }
   // A handle is a number of its own for each call, as every call builds a new region.
-  const void* handle = reinterpret_cast<const void*>(++st.lastRegionHandle);
-  st.regions[handle] = known.region;
-  return reinterpret_cast<HRGN>(const_cast<void*>(handle));
+  return reinterpret_cast<HRGN>(const_cast<void*>(st.regions.Add(known.region)));
 }
 
 SANPO_EVERY_TICK int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
@@ -54,14 +52,13 @@ SANPO_EVERY_TICK int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
   if (st.windows.find(id) == st.windows.end()) return 0;
   const tk::Region* region = nullptr;
   if (hRgn != nullptr) {
-    auto it = st.regions.find(hRgn);
-    if (it == st.regions.end()) return 0;
-    region = it->second.get();
+    region = st.regions.Find(hRgn);
+    if (region == nullptr) return 0;
   }
   if (!tk::detail::SendWindowRegion(id, region)) return 0;
   // The window now owns the new region; its previous one is freed.
   auto old = st.windowRegion.find(id);
-  if (old != st.windowRegion.end() && old->second != hRgn) st.regions.erase(old->second);
+  if (old != st.windowRegion.end() && old->second != hRgn) st.regions.Erase(old->second);
   if (hRgn != nullptr) {
     st.windowRegion[id] = hRgn;
   } else {

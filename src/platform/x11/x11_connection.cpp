@@ -1,5 +1,4 @@
 #include "platform/x11/x11_connection.h"
-#include "platform/every_tick.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
@@ -13,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/every_tick.h"
 
 namespace x11 {
 namespace {

@@ -1,13 +1,13 @@
 #include "platform/x11/x11_fonts.h"
 
 #include <fontconfig/fontconfig.h>
-#include "platform/every_tick.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
+#include "platform/every_tick.h"
 #include "platform/fontconfig/pattern_text.h"
 
 namespace x11 {
