@@ -12,10 +12,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-bench
 rows=$out/bench-rows.tsv
+starts=$out/bench-starts.tsv
 if [ "${1:-}" = report ]; then
   read -r repeats seconds real_seconds <"$out/bench-run.txt"
   {
-    python3 bench/summary.py "$rows" "$repeats" "$seconds" "$real_seconds"
+    python3 bench/summary.py "$rows" "$repeats" "$seconds" "$real_seconds" "$starts"
     cat "$out/bench-ticks.md" bench/analysis.md
     # Wayland beside X11, as bench/wayland.sh last measured it.
     if [ -f bench/wayland.md ]; then
@@ -110,6 +111,28 @@ for ((r = 1; r <= repeats; r++)); do
             split("first_map_ms seconds frames cpu_ms server_ms peak_rss_kb rss_kb pss_kb uss_kb maps", k, " ")
             for (j = 1; j <= 10; j++) print "\t" v[k[j]]
             print "\n" }' "$out/watch-$r-$i.txt" >>"$rows"
+  done
+done
+
+# The first window mapped, each program started alone: nothing else of the benchmark runs
+# and its server is up and idle (in the repeats above every program and server starts at
+# the same moment, which measures the machine's start-up rush more than the program). Each
+# round takes the programs in another order; a program's first start in the set counts as
+# any other, so a cache it keeps across runs may be warm or cold.
+start_rounds=8
+: >"$starts"
+for ((r = 1; r <= start_rounds; r++)); do
+  for ((j = 0; j < count; j++)); do
+    i=$(((j + r) % count))
+    IFS='|' read -r name secs command <<<"${programs[$i]}"
+    start_server 3 $((500 + i))
+    sleep 0.2
+    # shellcheck disable=SC2086
+    DISPLAY=":$display" taskset -c 2 $out/x_watch 0 1 "$server" $command >"$out/start-$r-$i.txt"
+    stop_servers
+    servers=()
+    awk -v r="$r" -v n="$name" '$1 == "first_map_ms" { print r "\t" n "\t" $2 }' \
+      "$out/start-$r-$i.txt" >>"$starts"
   done
 done
 
