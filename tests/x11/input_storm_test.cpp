@@ -349,7 +349,9 @@ class InputStormTest : public ::testing::Test {
         continue;
       }
       Press(3, kModifiers[attempt % kModifiers.size()], *at, false);
-      if (WaitFor(500, [](const Look& l) { return l.menu.has_value(); })) return Sample().menu;
+      // Long enough for a loaded machine: a menu that shows after the next press would be
+      // dismissed by it, so a short wait can miss every menu it asked for.
+      if (WaitFor(1500, [](const Look& l) { return l.menu.has_value(); })) return Sample().menu;
     }
     return std::nullopt;
   }
