@@ -54,6 +54,11 @@ std::vector<std::string> FontCandidates(std::string_view designName) {
   return {std::string(designName), "sans-serif"};
 }
 
+std::string JapaneseFacePattern(const std::vector<std::string>& candidates) {
+  const bool serif = !candidates.empty() && candidates.back().rfind("serif", 0) == 0;
+  return serif ? "serif:lang=ja" : "sans-serif:lang=ja";
+}
+
 double FontPixels(float points, double dpi) {
   return std::max(1.0, std::round(double{points} * dpi / 72.0));
 }

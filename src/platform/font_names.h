@@ -12,6 +12,9 @@ namespace tk {
 // The families a design's font name stands for, best first. The last entry is a
 // fontconfig pattern (a generic family, possibly with a language) that always matches.
 std::vector<std::string> FontCandidates(std::string_view designName);
+// The fontconfig pattern of the Japanese face behind the first of `candidates` (as
+// FontCandidates gives them): serif for a serif family, else sans-serif.
+std::string JapaneseFacePattern(const std::vector<std::string>& candidates);
 // The size fonts are opened at: points at the desktop's resolution, whole pixels.
 double FontPixels(float points, double dpi);
 // Whether fontconfig knows a face of exactly this family (aliases do not count). Defined

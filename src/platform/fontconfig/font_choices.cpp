@@ -202,7 +202,7 @@ std::string Request(const std::string& designName, double pixels, int weight) {
   std::string request = designName + " ->";
   const std::vector<std::string> candidates = FontCandidates(designName);
   for (const std::string& c : candidates) request += ' ' + c + ',';
-  request += candidates.back().rfind("serif", 0) == 0 ? " serif:lang=ja" : " sans-serif:lang=ja";
+  request += ' ' + JapaneseFacePattern(candidates);
   return request + ' ' + std::to_string(pixels) + " px " + std::to_string(weight);
 }
 

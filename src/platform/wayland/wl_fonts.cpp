@@ -127,8 +127,7 @@ const Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
       }
     }
     if (faces.main == nullptr) faces.main = choose("sans-serif", mainMatch);
-    const bool serif = candidates.back().rfind("serif", 0) == 0;
-    faces.fallback = choose(serif ? "serif:lang=ja" : "sans-serif:lang=ja", fallbackMatch);
+    faces.fallback = choose(tk::JapaneseFacePattern(candidates), fallbackMatch);
     if (faces.main != nullptr) choices_.Keep(request, {mainMatch, fallbackMatch});
     if (faces.fallback == nullptr) faces.fallback = faces.main;
     for (FcPattern* p : {mainMatch, fallbackMatch}) {

@@ -204,8 +204,7 @@ Fonts::Faces Fonts::Choose(const tk::FontSpec& font) {
     if (last || tk::FontconfigHasFamily(candidates[i])) faces.main = Match(candidates[i], font);
   }
   if (faces.main.match == nullptr) faces.main = Match("sans-serif", font);
-  const bool serif = candidates.back().rfind("serif", 0) == 0;
-  faces.fallback = Match(serif ? "serif:lang=ja" : "sans-serif:lang=ja", font);
+  faces.fallback = Match(tk::JapaneseFacePattern(candidates), font);
   // Opened when a character needs it.
   if (faces.fallback.open != nullptr) XftFontClose(display_, faces.fallback.open);
   faces.fallback.open = nullptr;
