@@ -8,9 +8,9 @@
 
 #include <functional>
 
+#include "../default_font_checks.h"
 #include "platform/win_api.h"
 #include "platform/x11/x11_fonts.h"
-#include "walker/frm_Version.h"
 
 namespace {
 
@@ -361,20 +361,12 @@ TEST_F(WindowTest, FacesAreOpenedForTheTextThatNeedsThemAndLetGoOfAtTheNextWait)
   EXPECT_GT(ink, 20) << "the text is on screen after its face has gone";
 }
 
-// The default form font at each scale, as the window system opens it: full-width signs come
-// from the Japanese face behind it, one em each (as the Windows build sets them too), and
-// the version box's copyright line leaves a tenth of its 2775-twip label free.
+// The default form font at each scale, as the window system opens it.
 TEST_F(WindowTest, TheDefaultFontsAtSignsAreEmsAndTheCopyrightLineFitsAtEveryScale) {
   for (double dpi : {96.0, 120.0, 144.0, 192.0}) {
     x11::Fonts fonts(sys->Link().display, DefaultScreen(sys->Link().display), dpi);
-    const tk::FontSpec plain;
-    const double em = x11::FontPixels(plain.sizePt, dpi);
-    EXPECT_NEAR(fonts.Width(plain, "＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠"), 18 * em, 1)
-        << dpi << " dpi";
-    const double label = 2775.0 * dpi / 1440.0;
-    const float text = fonts.Width(plain, Frm_Version::kCopyright);
-    EXPECT_GT(text, 0);
-    EXPECT_LE(text, 0.9 * label) << dpi << " dpi: " << text << " px in " << label;
+    default_font_checks::ExpectAtSignsAreEmsAndTheCopyrightLineFits(
+        dpi, [&](const tk::FontSpec& f, std::string_view text) { return fonts.Width(f, text); });
   }
 }
 
