@@ -41,7 +41,10 @@ sanpo_install_packages() {
     export DEBIAN_FRONTEND=noninteractive
     local log
     log=$(mktemp)
-    if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+    # Another install may hold dpkg's lock (a second checkout testing at the same time): wait.
+    local wait=(-o DPkg::Lock::Timeout=600)
+    if ! { apt-get "${wait[@]}" update -qq &&
+      apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"; } \
       >"$log" 2>&1; then
       tail -n 40 "$log" >&2
       rm -f "$log"
