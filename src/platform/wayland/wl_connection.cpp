@@ -3,14 +3,11 @@
 #include <cstring>
 
 #include "platform/wayland/wl_entry.h"
+#include "platform/wayland/wl_requirements.h"
 #include "platform/wayland/wl_system.h"
 
 namespace wl {
 namespace {
-
-// The layer shell's version 3 brought the configure sizes KWin needs; older ones are
-// taken as none.
-constexpr std::uint32_t kLayerShellMin = 3;
 
 void OnOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                       std::int32_t, const char*, const char*, std::int32_t) {}
@@ -46,9 +43,12 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
   } else if (is(wl_output_interface) && g->output == nullptr && version >= 2) {
     g->output = static_cast<wl_output*>(bind(wl_output_interface, 2));
     wl_output_add_listener(g->output, &kOutputListener, g);
-  } else if (is(zwlr_layer_shell_v1_interface) && version >= kLayerShellMin) {
-    g->layerShell = static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, 4));
-    g->layerShellVersion = std::min(version, 4u);
+  } else if (is(zwlr_layer_shell_v1_interface)) {
+    g->layerShellOffered = version;
+    if (version >= kLayerShellMin) {
+      g->layerShell = static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, 4));
+      g->layerShellVersion = std::min(version, 4u);
+    }
   } else if (is(xdg_wm_base_interface)) {
     g->wmBase = static_cast<xdg_wm_base*>(bind(xdg_wm_base_interface, 2));
   } else if (is(zxdg_decoration_manager_v1_interface)) {
@@ -95,13 +95,14 @@ std::unique_ptr<tk::WindowSystem> TryCreateSystem(std::string& why) {
   // Twice: the first answer brings the globals, the second what they tell when bound.
   const bool answered =
       wl_display_roundtrip(g.display) >= 0 && wl_display_roundtrip(g.display) >= 0;
-  const char* missing = !answered                 ? "answered nothing"
-                        : g.layerShell == nullptr ? "offers no layer shell"
-                        : g.compositor == nullptr ? "offers no compositor of version 4"
-                        : g.shm == nullptr        ? "offers no shared memory"
-                        : g.wmBase == nullptr     ? "offers no xdg shell"
-                                                  : nullptr;
-  if (missing != nullptr) {
+  Offer offer;
+  offer.answered = answered;
+  offer.layerShell = g.layerShellOffered;
+  offer.compositor = g.compositor != nullptr;
+  offer.sharedMemory = g.shm != nullptr;
+  offer.xdgShell = g.wmBase != nullptr;
+  const std::string missing = Lacking(offer);
+  if (!missing.empty()) {
     why = "the compositor on WAYLAND_DISPLAY '" + g.name + "' " + missing;
     Disconnect(g);
     return nullptr;

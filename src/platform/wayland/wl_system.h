@@ -47,6 +47,7 @@ struct Globals {
   std::int32_t outputWidth = 0, outputHeight = 0;  // its current mode, in its own pixels
   zwlr_layer_shell_v1* layerShell = nullptr;
   std::uint32_t layerShellVersion = 0;
+  std::uint32_t layerShellOffered = 0;  // the registry's version, bound or not
   xdg_wm_base* wmBase = nullptr;
   zxdg_decoration_manager_v1* decorations = nullptr;
   std::string name;  // the display as WAYLAND_DISPLAY named it, for messages
@@ -162,7 +163,17 @@ class WaylandSystem final : public tk::WindowSystem {
   void RedrawImage(NativeWindow& w);
   // Sends what changed since the last frame: one commit for the stage, one per dialog.
   void Flush();
+  // One commit of the stage with what changed: the three jobs below.
   void FlushStage();
+  // The borderless windows shown, their pictures and masks up to date, lowest first.
+  void CollectStageWindows();
+  // The outlines of those windows as the stage's input region.
+  void SendStageInput();
+  // What changed drawn into a buffer the compositor is not reading, attached with its
+  // damage; false when every buffer is still the compositor's.
+  bool DrawStage();
+  // A rectangle in the toolkit's pixels in the stage's.
+  tk::PixelRect OnStage(const tk::PixelRect& r) const;
   void FlushDialog(NativeWindow& w);
   void FlushMenu();
   void MenuPointer(bool isButton, std::uint32_t code, bool pressed);
@@ -202,6 +213,7 @@ class WaylandSystem final : public tk::WindowSystem {
   std::vector<tk::PixelRect> stageDamage_;
   bool inputStale_ = true;
   bool flushingStage_ = false;
+  std::vector<const NativeWindow*> stageWindows_;  // of the frame being made
   // The measure of the usable area.
   wl_surface* measure_ = nullptr;
   zwlr_layer_surface_v1* measureLayer_ = nullptr;
