@@ -1,21 +1,22 @@
 # The Debian packages sanpo needs; sourced by ./run and ./test.
 
-# Building sanpo, running it, and the pictures of its demo on a private Xvfb (which are
-# drawn by the X11 test kit, hence GoogleTest and the test extensions).
+# Building sanpo, running it, and the pictures of its demo on a private Xvfb.
 SANPO_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libx11-dev libx11-xcb-dev libxext-dev libxft-dev libfontconfig-dev libxrandr-dev libxinerama-dev
-  libpng-dev libgtest-dev libgmock-dev libxtst-dev libxres-dev
+  libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation
   xvfb x11-utils
   libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev
   libfreetype-dev
 )
 
-# What only the tests add: the second compiler, formatting, sanitizers' runtime, valgrind,
+# What only the tests add: GoogleTest and the X extensions the X11 tests play the user and
+# count resources with, the second compiler, formatting, sanitizers' runtime, valgrind,
 # the benchmarks' library, the tools' GIF writer, the desktops the X11 tests run on, the
 # Windows build under Wine, and Debian's own tools for the installed files and the package.
 SANPO_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libxtst-dev libxres-dev
   clang clang-format libclang-rt-14-dev valgrind libbenchmark-dev libgif-dev
   xauth x11-xserver-utils
   openbox tint2 xfwm4 xfce4-panel xfconf dbus-daemon picom xcompmgr

@@ -5,7 +5,14 @@
 sanpo_step() {
   local log=$1
   shift
-  mkdir -p "$(dirname "$log")"
+  # A folder left by a run as another user (root's `sudo ./run`) cannot take the log: say
+  # so, rather than show that user's old log as if it were this step's error.
+  if ! mkdir -p "$(dirname "$log")" 2>/dev/null || ! : 2>/dev/null >"$log"; then
+    echo "failed: cannot write $log; $(dirname "$log")/ belongs to" \
+      "$(stat -c %U "$(dirname "$log")" 2>/dev/null || echo 'another user'):" \
+      "remove it or give it back (chown -R $(id -un) $(dirname "$log"))" >&2
+    return 1
+  fi
   if "$@" >"$log" 2>&1; then
     return 0
   fi
@@ -18,4 +25,39 @@ sanpo_step() {
     tail -n 60 "$log" >&2
   fi
   return 1
+}
+
+# The output of the failing tests alone in a log of `ctest --output-on-failure`, then its
+# summary: each test's output follows its status line, up to the next test's lines.
+#   sanpo_failed_tests LOG
+sanpo_failed_tests() {
+  awk '
+    /^ *Start +[0-9]+: / { showing = 0; next }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+      showing = ($0 !~ / Passed +[0-9.]+ sec/)
+      if (showing) print
+      next
+    }
+    /tests passed, / { summary = 1 }
+    summary || showing { print }
+  ' "$1"
+}
+
+# Run as root (to install packages), ./run and ./test go on as the user who owns the
+# checkout, so that the build folders stay theirs and a later plain run can use them.
+#   sanpo_as_checkout_owner COMMAND...
+sanpo_as_checkout_owner() {
+  [ "$(id -u)" -eq 0 ] || return 0
+  local owner
+  owner=$(stat -c %u .)
+  [ "$owner" -ne 0 ] || return 0
+  local name groups=(--init-groups) home
+  if name=$(id -un "$owner" 2>/dev/null); then
+    home=$(getent passwd "$owner" | cut -d: -f6)
+  else
+    name=$owner groups=(--clear-groups) home=$PWD
+  fi
+  echo "going on as $name, who owns this checkout"
+  exec setpriv --reuid="$owner" --regid="$(stat -c %g .)" "${groups[@]}" \
+    env HOME="$home" USER="$name" LOGNAME="$name" "$@"
 }

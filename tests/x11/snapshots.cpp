@@ -1,13 +1,8 @@
-// Pictures of the program, cropped and enlarged.
+// Pictures of the program for the docs, cropped and enlarged, on a private X server: the
+// walker, a balloon on either side, the pop-up menu, the version box, and the walker with
+// its balloon at 96 and 192 dots per inch side by side.
 //   x11_snapshots <directory>
-//     on a private X server, for the docs: the walker, a balloon on either side, the
-//     pop-up menu, the version box, and the walker with its balloon at 96 and 192 dots
-//     per inch side by side;
-//   x11_snapshots --watch <directory> <seconds>
-//     of a sanpo already running on $DISPLAY, every two seconds: the walker and its
-//     balloon when there is one, and the whole screen at the end.
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -159,38 +154,11 @@ void SideBySide(x11test::Observer& eye, const std::string& name) {
   std::printf("%s\n", path.c_str());
 }
 
-int Watch(int seconds) {
-  const char* display = std::getenv("DISPLAY");
-  x11test::Observer eye(display != nullptr ? display : "");
-  const PixelRect screen{0, 0, DisplayWidth(eye.display(), 0), DisplayHeight(eye.display(), 0)};
-  for (int shot = 1; shot * 2 <= seconds; ++shot) {
-    usleep(2'000'000);
-    PixelRect seen{};
-    for (const char* name : {"frmWalker", "LEFT", "CENTER", "RIGHT"}) {
-      for (::Window w : eye.Shown(name))
-        seen = seen.Empty() ? eye.Rect(w) : Union(seen, eye.Rect(w));
-    }
-    if (seen.Empty()) continue;  // off screen just now, between two edges
-    const int cx = (seen.left + seen.right) / 2, cy = (seen.top + seen.bottom) / 2;
-    const int w = std::max(160, seen.right - seen.left + 20),
-              h = std::max(80, seen.bottom - seen.top + 20);
-    char name[32];
-    std::snprintf(name, sizeof name, "x11-run-%02d.png", shot);
-    Save(eye, {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2}, 4, name, screen);
-  }
-  Save(eye, screen, 1, "x11-screen.png", screen);
-  return g_failures == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--watch") {
-    g_dir = argv[2];
-    return Watch(std::atoi(argv[3]));
-  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: x11_snapshots <directory> | --watch <directory> <seconds>\n");
+    std::fprintf(stderr, "usage: x11_snapshots <directory>\n");
     return 2;
   }
   g_dir = argv[1];
