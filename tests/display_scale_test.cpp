@@ -76,6 +76,46 @@ TEST(DisplayScaleTest, TheBaselineMetricsAddUpToTheWorkAreasBottomInLogicalPixel
   EXPECT_EQ(tk::LogicalSystemMetric(0, DeviceMetric, 2), 77) << "any other metric as it is";
 }
 
+TEST(DisplayScaleTest, WindowsAreShownLowerByTheRemainderOfTheWorkAreasBottom) {
+  struct Case {
+    std::int32_t ground;
+    int k;
+    std::int32_t shift;
+  };
+  for (const Case& c :
+       {Case{716, 3, 2}, Case{714, 3, 0}, Case{715, 3, 1}, Case{1457, 2, 1}, Case{1456, 2, 0},
+        Case{727, 1, 0}, Case{0, 3, 0}, Case{-1, 3, 2}, Case{-4, 2, 0}}) {
+    EXPECT_EQ(tk::GroundShift(c.ground, c.k), c.shift) << c.ground << " at " << c.k;
+    // The shifted edge of the logical ground is the device's.
+    EXPECT_EQ(tk::ToLogical(c.ground, c.k) * c.k + c.shift, c.ground);
+  }
+}
+
+TEST(DisplayScaleTest, AFramedWindowsClientAreaIsKTimesItsLogicalOneWhateverTheFrame) {
+  struct Case {
+    tk::FrameInsets device;
+    int k;
+    std::int32_t shift;
+  };
+  // 263 x 75 logical pixels of client area at logical (100, 50).
+  for (const Case& c :
+       {Case{{3, 27, 4, 6}, 2, 0}, Case{{5, 37, 5, 5}, 3, 2}, Case{{1, 20, 1, 1}, 3, 1},
+        Case{{0, 0, 0, 0}, 2, 1}, Case{{4, 22, 4, 4}, 1, 0}}) {
+    const tk::FrameInsets logical = tk::ToLogical(c.device, c.k);
+    const tk::PixelRect outer{100 - logical.left, 50 - logical.top, 363 + logical.right,
+                              125 + logical.bottom};
+    const tk::PixelRect d = tk::WindowToDevice(outer, c.device, c.k, c.shift);
+    SCOPED_TRACE(testing::Message() << "frame top " << c.device.top << " at " << c.k);
+    EXPECT_EQ(d.right - d.left - c.device.left - c.device.right, 263 * c.k);
+    EXPECT_EQ(d.bottom - d.top - c.device.top - c.device.bottom, 75 * c.k);
+    EXPECT_EQ(d.left + c.device.left, 100 * c.k) << "the client area at k times its place";
+    EXPECT_EQ(d.top + c.device.top, 50 * c.k + c.shift);
+  }
+  // Without a frame, the window is k times its logical rectangle, shifted.
+  const tk::PixelRect walker = tk::WindowToDevice({10, 200, 42, 238}, {}, 3, 2);
+  EXPECT_EQ(walker, (tk::PixelRect{30, 602, 126, 716}));
+}
+
 TEST(DisplayScaleTest, ALineCoversTheBlocksOfItsEndPixels) {
   struct Case {
     tk::SceneLine logical;
@@ -116,8 +156,9 @@ TEST(DisplayScaleTest, PicturesAreEnlargedNearestNeighbourOnceAndKeptWhileTheyLi
 }
 
 // One picture of the desktop at scale k, after `show` has put up what it shows.
-tk::Raster DesktopAt(int k, const walker_fixture::Start& start, const std::function<void()>& show) {
-  headless::HeadlessSystem& desktop = harness::FreshDesktop(harness::AtScale(k));
+tk::Raster DesktopAt(const headless::Config& config, const walker_fixture::Start& start,
+                     const std::function<void()>& show) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop(config);
   walker_fixture::Load(start);
   for (int step = 0; step < 7; ++step) {
     tk::testing::ScriptRandom({walker_fixture::kQuiet});
@@ -130,10 +171,10 @@ tk::Raster DesktopAt(int k, const walker_fixture::Start& start, const std::funct
 
 void ExpectEnlarged(const char* what, const walker_fixture::Start& start,
                     const std::function<void()>& show) {
-  const tk::Raster one = DesktopAt(1, start, show);
+  const tk::Raster one = DesktopAt(harness::AtScale(1), start, show);
   for (int k : {2, 3}) {
     SCOPED_TRACE(testing::Message() << what << " at scale " << k);
-    const tk::Raster scaled = DesktopAt(k, start, show);
+    const tk::Raster scaled = DesktopAt(harness::AtScale(k), start, show);
     const tk::Raster enlarged = tk::Enlarge(one, k);
     ASSERT_EQ(scaled.width, enlarged.width);
     ASSERT_EQ(scaled.height, enlarged.height);
@@ -170,6 +211,40 @@ TEST(DisplayScaleTest, TheBalloonOnEitherSideAtScaleKIsTheBalloonAtOneEnlarged) 
 
 TEST(DisplayScaleTest, TheVersionBoxAtScaleKIsTheVersionBoxAtOneEnlarged) {
   ExpectEnlarged("version box", {8, false, false, 0.1f, 20}, [] { frm_Version->Show(); });
+}
+
+// A work area whose bottom is no multiple of k: the desktop at k is the one at scale 1 on
+// the logical ground, enlarged and moved down by the remainder, so that the feet touch
+// the work area's bottom and the balloon and the box keep k times their offsets.
+TEST(DisplayScaleTest, AtScaleKWithARemainderEveryWindowIsShownLowerByIt) {
+  const auto show = [] {
+    mod_RGN_pop::ShowBalloon("ふぁいと！！", frmWalker->Left() + 480, frmWalker->Top() + 100, 0);
+    frm_Version->Show();
+  };
+  const walker_fixture::Start start{8, false, false, 0.3f, 20};
+  headless::Config atOne = harness::AtScale(1);
+  atOne.workAreaBottomPx = 716 / 3;
+  const tk::Raster one = DesktopAt(atOne, start, show);
+  for (const int k : {2, 3}) {
+    for (std::int32_t remainder = 1; remainder < k; ++remainder) {
+      SCOPED_TRACE(testing::Message() << "scale " << k << ", remainder " << remainder);
+      headless::Config config = harness::AtScale(k);
+      config.workAreaBottomPx = atOne.workAreaBottomPx * k + remainder;
+      const tk::Raster scaled = DesktopAt(config, start, show);
+      const headless::Window* walker =
+          static_cast<headless::HeadlessSystem&>(tk::System()).Find(frmWalker->Window());
+      ASSERT_NE(walker, nullptr);
+      EXPECT_EQ(walker->outer.bottom, config.workAreaBottomPx) << "feet on the work area's bottom";
+      const tk::Raster enlarged = tk::Enlarge(one, k);
+      ASSERT_EQ(scaled.width, enlarged.width);
+      ASSERT_EQ(scaled.height, enlarged.height);
+      std::size_t differ = 0;
+      for (std::int32_t y = remainder; y < scaled.height; ++y)
+        for (std::int32_t x = 0; x < scaled.width; ++x)
+          differ += scaled.At(x, y) != enlarged.At(x, y - remainder) ? 1 : 0;
+      EXPECT_EQ(differ, 0u);
+    }
+  }
 }
 
 TEST(DisplayScaleTest, ThePictureOfAWindowIsItsLogicalPictureEnlarged) {

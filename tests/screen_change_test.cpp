@@ -107,6 +107,21 @@ TEST(WorkAreaChangeTest, TheNextStepPutsTheWalkerOnTheNewBaseline) {
   }
 }
 
+// At scale 3 each new work area's bottom has its own remainder modulo 3: the walker's
+// feet follow it to the device row.
+TEST(WorkAreaChangeTest, AtScaleThreeTheFeetTouchEachNewBottomToTheDeviceRow) {
+  headless::HeadlessSystem& desktop = harness::FreshDesktop(harness::AtScale(3));
+  FrmWalker& w = walker_fixture::Load({6, false, true});
+  for (const std::int32_t bottom : {2183, 2101, 2102, 2304, 1500, 2182}) {
+    desktop.SetWorkAreaBottom(bottom);
+    Step();
+    const headless::Window* shown = desktop.Find(w.Window());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->outer.bottom, bottom);
+    EXPECT_EQ(w.Top() + w.Height(), static_cast<float>(bottom / 3 * 15)) << "logical as before";
+  }
+}
+
 TEST(WorkAreaChangeTest, ABalloonOnScreenKeepsItsPlaceAndTheWalkerMovesWhenItHasGone) {
   headless::HeadlessSystem& desktop = harness::FreshDesktop();
   FrmWalker& w = walker_fixture::Load({8, false, false, 0.0f, 20});

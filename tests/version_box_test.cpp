@@ -82,13 +82,14 @@ std::vector<const headless::Window*> Dialogs(const headless::HeadlessSystem& des
   return out;
 }
 
-// Whether the rectangle's middle is the screen's middle, to the pixel.
-// Centred to within one logical pixel, k device pixels.
+// Centred to within half a logical pixel, k / 2 device pixels; like every window it is
+// shown lower by the remainder of the work area's bottom modulo k.
 void ExpectCentred(const headless::HeadlessSystem& desktop, const tk::PixelRect& r) {
   const int k = desktop.Settings().scale;
+  const std::int32_t shift = tk::GroundShift(desktop.Settings().workAreaBottomPx, k);
   EXPECT_LE(std::abs(r.left + r.right - desktop.Settings().widthPx), k)
       << r.left << " to " << r.right;
-  EXPECT_LE(std::abs(r.top + r.bottom - desktop.Settings().heightPx), k)
+  EXPECT_LE(std::abs(r.top + r.bottom - 2 * shift - desktop.Settings().heightPx), k)
       << r.top << " to " << r.bottom;
 }
 
@@ -217,29 +218,33 @@ TEST_F(VersionBoxTest, ImageShowsTheFigureIconOverTheBoxColour) {
   }
 }
 
-TEST_F(VersionBoxTest, BoxIsCentredWithItsClientAreaInPixelsOfTheScreen) {
+// The client area is exactly k times the design's 263 x 75 logical pixels, also where the
+// desktop's frame is no whole number of logical pixels (a caption bar of 25 device pixels
+// at k = 2 or 28 at k = 3), and the work area's bottom no multiple of k.
+TEST_F(VersionBoxTest, BoxIsCentredWithItsClientAreaExactlyKTimesTheDesign) {
   struct Case {
     double dpi;
-    std::int32_t width, height;
+    std::int32_t width, height, caption, workAreaBottom;
   };
-  for (const Case& c : {Case{96, 1024, 768}, Case{120, 1280, 1024}, Case{120, 800, 600},
-                        Case{192, 2048, 1536}, Case{288, 2400, 1800}}) {
-    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.width);
+  for (const Case& c : {Case{96, 1024, 768, 18, 728}, Case{120, 1280, 1024, 23, 984},
+                        Case{120, 800, 600, 18, 560}, Case{192, 2048, 1536, 36, 1456},
+                        Case{192, 2048, 1536, 25, 1457}, Case{288, 2400, 1800, 54, 1760},
+                        Case{288, 2400, 1800, 28, 1748}, Case{288, 3072, 2304, 55, 2252}}) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.width << ", caption " << c.caption);
     headless::Config config;
     config.scale = tk::ScaleForDpi(c.dpi);
     config.widthPx = c.width;
     config.heightPx = c.height;
-    config.workAreaBottomPx = c.height - 40;
+    config.captionPx = c.caption;
+    config.workAreaBottomPx = c.workAreaBottom;
     headless::HeadlessSystem& desktop = Restart(config);
     ChooseVersion(desktop);
     const headless::Window* box = BoxWindow(desktop);
     ASSERT_NE(box, nullptr);
     ExpectCentred(desktop, box->outer);
-    // 15 twips per logical pixel, each logical pixel k device pixels.
     const tk::Raster client = desktop.RenderClient(box->id);
-    const auto k = static_cast<float>(config.scale);
-    EXPECT_LT(std::abs(static_cast<float>(client.width) - 3945 / 15.0f * k), k) << client.width;
-    EXPECT_LT(std::abs(static_cast<float>(client.height) - 1125 / 15.0f * k), k) << client.height;
+    EXPECT_EQ(client.width, 263 * config.scale);
+    EXPECT_EQ(client.height, 75 * config.scale);
   }
 }
 

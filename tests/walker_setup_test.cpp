@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "walker_fixture.h"
 
 namespace {
@@ -43,8 +45,11 @@ TEST(WalkerSetupTest, EachFigureHasItsSizeAndStandsOnTheBaseline) {
     std::int32_t base;
   };
   for (const Case& c : {Case{false, 480, 0}, Case{true, 375, 20}}) {
-    for (int k : {1, 2, 3}) {
-      const headless::Config config = harness::AtScale(k);
+    // Work areas whose bottom is a multiple of k and ones that are not: the feet touch it.
+    for (const auto& [k, remainder] : {std::pair{1, 0}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {3, 2}}) {
+      SCOPED_TRACE(testing::Message() << "scale " << k << ", remainder " << remainder);
+      headless::Config config = harness::AtScale(k);
+      config.workAreaBottomPx = (config.workAreaBottomPx / k - 1) * k + remainder;
       headless::HeadlessSystem& desktop = harness::FreshDesktop(config);
       Start s;
       s.figureB = c.figureB;

@@ -14,6 +14,7 @@
 #include "platform/form.h"
 #include "platform/testing.h"
 #include "platform/toolkit_state.h"
+#include "platform/win_api.h"
 #include "platform/window_system.h"
 
 namespace tk {
@@ -112,6 +113,16 @@ SANPO_EVERY_TICK void FreeGraveyard() {
   gone.swap(State().graveyard);
   for (Form* f : gone) delete f;
 }
+
+int ProgramSystemMetric(int index, int (*device)(int)) {
+  const int k = HasSystem() ? Scale() : 1;
+  if (index == winapi::SM_CYCAPTION || index == winapi::SM_CYFULLSCREEN) {
+    State().deviceGround = DeviceGround(device);
+  }
+  return LogicalSystemMetric(index, device, k);
+}
+
+SANPO_EVERY_TICK std::int32_t WindowShift(int k) { return GroundShift(State().deviceGround, k); }
 
 void ForgetWindowRegion(WindowId id) {
   auto& st = State();
@@ -324,6 +335,7 @@ void Reset(std::unique_ptr<WindowSystem> system) {
   st.windowRegion.clear();
   st.dirty.clear();
   st.workAreaChanged = false;
+  st.deviceGround = 0;
   st.refusedRegionBuilds = 0;
   Gen() = Generator{};
   InstallSystem(std::move(system));

@@ -47,6 +47,24 @@ SANPO_EVERY_TICK PixelRect ToDevice(const PixelRect& r, int k) {
   return {Times(r.left, k), Times(r.top, k), Times(r.right, k), Times(r.bottom, k)};
 }
 
+std::int32_t GroundShift(std::int32_t deviceGround, int k) {
+  if (k <= 1) return 0;
+  return deviceGround - ToLogical(deviceGround, k) * k;
+}
+
+SANPO_EVERY_TICK PixelRect WindowToDevice(const PixelRect& logicalOuter,
+                                          const FrameInsets& deviceFrame, int k,
+                                          std::int32_t shift) {
+  const FrameInsets logicalFrame = ToLogical(deviceFrame, k);
+  const PixelRect logicalClient{
+      logicalOuter.left + logicalFrame.left, logicalOuter.top + logicalFrame.top,
+      logicalOuter.right - logicalFrame.right, logicalOuter.bottom - logicalFrame.bottom};
+  const PixelRect client = ToDevice(logicalClient, k);
+  // Device values are clamped far inside the 32-bit range, so a frame and a shift fit.
+  return {client.left - deviceFrame.left, client.top - deviceFrame.top + shift,
+          client.right + deviceFrame.right, client.bottom + deviceFrame.bottom + shift};
+}
+
 Region ToDevice(const Region& logical, int k) {
   if (k <= 1) return logical;
   Region out;
@@ -139,11 +157,13 @@ int LogicalSystemMetric(int index, int (*device)(int), int k) {
   if (index != winapi::SM_CYCAPTION && index != winapi::SM_CYFULLSCREEN) return device(index);
   const std::int32_t caption = ToLogical(device(winapi::SM_CYCAPTION), k);
   if (index == winapi::SM_CYCAPTION) return caption;
+  return ToLogical(DeviceGround(device), k) - caption;
+}
+
+std::int32_t DeviceGround(int (*device)(int)) {
   const std::int64_t sum =
       std::int64_t{device(winapi::SM_CYFULLSCREEN)} + device(winapi::SM_CYCAPTION);
-  const auto bottom =
-      static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, -1000000000, 1000000000));
-  return ToLogical(bottom, k) - caption;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, -1000000000, 1000000000));
 }
 
 }  // namespace tk

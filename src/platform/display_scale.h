@@ -9,6 +9,14 @@
 // window system (screen size, mouse positions, the work area) is divided by k, rounded
 // down. A window system supplies only k and its device metrics; the toolkit applies the
 // rule, here and nowhere else.
+//
+// Two device remainders are kept apart from the logical arithmetic. The work area's bottom
+// edge need not fall on a logical pixel's edge (at k = 3 a bottom at device row 716 is
+// logical 238, whose edge is row 714): every window is shown that remainder of rows lower
+// than k times its logical place, so that the feet of a window on the logical ground touch
+// the device's, and all windows keep k times their logical offsets from each other. And a
+// window system's frame need not be whole logical pixels: a framed window's client area is
+// k times its logical one, with the frame around it as the window system draws it.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +44,16 @@ FrameInsets ToLogical(const FrameInsets& device, int k);
 float ToLogical(float devicePixels, int k);
 
 PixelRect ToDevice(const PixelRect& logical, int k);
+
+// The rows by which every window is shown lower than k times its logical place, for a work
+// area whose bottom edge is device row `deviceGround`: its remainder modulo k, 0 to k - 1.
+std::int32_t GroundShift(std::int32_t deviceGround, int k);
+// A window's outer rectangle on the device. `logicalOuter` holds the frame's insets rounded
+// up (`ToLogical` of `deviceFrame`); the client area inside them goes to k times its
+// logical place, `shift` rows lower, and keeps exactly k times its logical size; the
+// outer rectangle is that client area with `deviceFrame` around it.
+PixelRect WindowToDevice(const PixelRect& logicalOuter, const FrameInsets& deviceFrame, int k,
+                         std::int32_t shift);
 Region ToDevice(const Region& logical, int k);
 FontSpec ToDevice(const FontSpec& logical, int k);
 // A line covers the k x k blocks of its end pixels and is k times as wide.
@@ -53,5 +71,7 @@ Raster Enlarge(const Raster& picture, int factor);
 // the two add up to the work area's bottom edge divided by k and rounded down. Any other
 // metric as the device gives it.
 int LogicalSystemMetric(int index, int (*device)(int index), int k);
+// The work area's bottom edge in device rows: the two baseline metrics of `device` added.
+std::int32_t DeviceGround(int (*device)(int index));
 
 }  // namespace tk

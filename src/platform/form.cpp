@@ -66,7 +66,10 @@ SANPO_EVERY_TICK void Form::ApplyGeometry() {
   if (window_ == 0) return;
   const PixelRect logical =
       ToPixels({left_, top_, width_, height_}, kTwipsPerPixel, kTwipsPerPixel);
-  const PixelRect r = ToDevice(logical, detail::Scale());
+  const int k = detail::Scale();
+  const FrameInsets frame =
+      design_.BorderStyle == 0 ? FrameInsets{} : System().Insets(WindowKind::FixedDialog);
+  const PixelRect r = WindowToDevice(logical, frame, k, detail::WindowShift(k));
   if (rectSent_ && r == shownRect_) return;
   shownRect_ = r;
   rectSent_ = true;

@@ -35,7 +35,10 @@ struct ToolkitState {
   std::map<const void*, DecodedRecord> decoded;
   std::map<WindowId, const void*> windowRegion;
   bool workAreaChanged = false;  // since the program last asked
-  int refusedRegionBuilds = 0;   // ExtCreateRegion calls still to fail (tests)
+  // The work area's bottom edge in device rows, as the program last read its baseline;
+  // every window is shown its remainder modulo k lower (display_scale.h).
+  std::int32_t deviceGround = 0;
+  int refusedRegionBuilds = 0;  // ExtCreateRegion calls still to fail (tests)
 };
 
 ToolkitState& State();
@@ -49,6 +52,12 @@ std::uint64_t NextTimerDue();
 void PaintDirtyForms();
 void FreeGraveyard();
 void ForgetWindowRegion(WindowId id);
+// GetSystemMetrics as the program sees it, in logical pixels at the present scale, from
+// `device`, which gives it in device pixels. Reading the baseline notes the work area's
+// bottom edge, from which every window's shift is taken.
+int ProgramSystemMetric(int index, int (*device)(int index));
+// How many device rows lower than k times its logical place every window is shown.
+std::int32_t WindowShift(int k);
 // Hands a window its outline, given in logical pixels, at the present scale.
 bool SendWindowRegion(WindowId id, const Region* logical);
 // The outline the window took last, once more (after the scale changed).

@@ -68,8 +68,8 @@ SANPO_EVERY_TICK int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
 }
 
 int GetSystemMetrics(int nIndex) {
-  return tk::LogicalSystemMetric(
-      nIndex, [](int index) { return tk::System().SystemMetric(index); }, tk::detail::Scale());
+  return tk::detail::ProgramSystemMetric(
+      nIndex, [](int index) { return tk::System().SystemMetric(index); });
 }
 
 SANPO_EVERY_TICK void Sleep(DWORD dwMilliseconds) {

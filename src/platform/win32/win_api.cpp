@@ -113,7 +113,7 @@ int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
 }
 
 int GetSystemMetrics(int nIndex) {
-  return tk::LogicalSystemMetric(nIndex, win32::DeviceMetric, Scale());
+  return tk::detail::ProgramSystemMetric(nIndex, win32::DeviceMetric);
 }
 
 // The window system's sleep, which lasts what it asks for also where Windows' own Sleep
