@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -38,6 +41,13 @@ inline std::string Replaced(std::string text, const std::string& from, const std
   const std::size_t at = text.find(from);
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
+}
+
+// A test's name from what it does.
+inline std::string TestName(const std::string& what) {
+  std::string name;
+  for (const char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
 }
 
 // Whether this process has fontconfig's caches mapped: it read its configuration.
@@ -93,7 +103,8 @@ class Setting : public ::testing::Test {
   }
 
   // Runs `measure` in a process of its own, with the test's environment; what it returns.
-  std::string InAStart(const std::function<std::string()>& measure) {
+  // A start that takes longer than `limitMs` fails the test.
+  std::string InAStart(const std::function<std::string()>& measure, int limitMs = 60000) {
     const fs::path result = tmp_ / "result";
     fs::remove(result);
     const auto env = env_;
@@ -108,8 +119,18 @@ class Setting : public ::testing::Test {
       WriteFile(result, measure());
       return 0;
     });
-    EXPECT_EQ(child.Wait(60000), 0);
+    EXPECT_EQ(child.Wait(limitMs), 0) << "the start crashed, failed or hung";
     return ReadFile(result);
+  }
+
+  // The names in the cache directory.
+  std::vector<std::string> CacheDirNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(CacheDir())) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   fs::path tmp_;

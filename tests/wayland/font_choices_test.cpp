@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../font_choices_fixture.h"
+#include "../damaged_font_choices.h"
 #include "platform/wayland/wl_fonts.h"
 
 namespace {
@@ -24,25 +24,27 @@ struct Start {
 
 class WaylandFontChoicesTest : public Setting {
  public:
-  Start Run() {
-    std::istringstream in(InAStart([] {
-      wl::Fonts fonts(96);
-      const tk::FontSpec walker, balloon{"ＭＳ Ｐゴシック", 8.25f, 400, 128};
-      std::ostringstream glyphs;
-      for (const auto& [font, text] :
-           {std::pair{walker, kAtSigns}, std::pair{balloon, "こんにちは、Hello"}}) {
-        glyphs << fonts.Family(font) << ' ' << fonts.Width(font, text) << ' ' << fonts.Height(font)
-               << '\n';
-        fonts.Layout(font, text, [&](const wl::Glyph& g, std::int32_t pen) {
-          glyphs << pen << ' ' << g.left << ' ' << g.top << ' ' << g.width << 'x' << g.height;
-          for (const std::uint8_t v : g.coverage) glyphs << ' ' << int{v};
-          glyphs << '\n';
-        });
-      }
-      std::ostringstream out;
-      out << fonts.Resolved() << ' ' << FontconfigCachesMapped() << '\n' << glyphs.str();
-      return out.str();
-    }));
+  Start Run(int limitMs = 60000) {
+    std::istringstream in(InAStart(
+        [] {
+          wl::Fonts fonts(96);
+          const tk::FontSpec walker, balloon{"ＭＳ Ｐゴシック", 8.25f, 400, 128};
+          std::ostringstream glyphs;
+          for (const auto& [font, text] :
+               {std::pair{walker, kAtSigns}, std::pair{balloon, "こんにちは、Hello"}}) {
+            glyphs << fonts.Family(font) << ' ' << fonts.Width(font, text) << ' '
+                   << fonts.Height(font) << '\n';
+            fonts.Layout(font, text, [&](const wl::Glyph& g, std::int32_t pen) {
+              glyphs << pen << ' ' << g.left << ' ' << g.top << ' ' << g.width << 'x' << g.height;
+              for (const std::uint8_t v : g.coverage) glyphs << ' ' << int{v};
+              glyphs << '\n';
+            });
+          }
+          std::ostringstream out;
+          out << fonts.Resolved() << ' ' << FontconfigCachesMapped() << '\n' << glyphs.str();
+          return out.str();
+        },
+        limitMs));
     Start s;
     in >> s.resolved >> s.configRead;
     std::getline(in, s.rendered);
@@ -85,5 +87,24 @@ TEST_F(WaylandFontChoicesTest, AChangeOrDamageFallsBackToFontconfig) {
     EXPECT_EQ(Run().rendered, changed.rendered) << what << ": as a start without kept answers";
   }
 }
+
+class DamagedWaylandFontChoicesTest : public WaylandFontChoicesTest,
+                                      public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedWaylandFontChoicesTest, AStartRendersAsACleanOneDoesAndLeavesTheCleanFile) {
+  const Start clean = Run();
+  ASSERT_EQ(clean.resolved, 2);
+  const fs::path file = CacheFile("wayland");
+  const std::string text = ReadFile(file);
+  GetParam().make(*this, file, text);
+  const Start damaged = Run(kStartLimitMs);
+  EXPECT_EQ(damaged.rendered, clean.rendered);
+  ASSERT_TRUE(fs::is_regular_file(file));
+  EXPECT_EQ(ReadFile(file), text);
+  EXPECT_EQ(CacheDirNames(), std::vector<std::string>{file.filename().string()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedWaylandFontChoicesTest, ::testing::ValuesIn(Damages()),
+                         [](const auto& info) { return TestName(info.param.what); });
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../font_choices_fixture.h"
+#include "../damaged_font_choices.h"
 #include "platform/fontconfig/pattern_text.h"
 #include "platform/x11/x11_fonts.h"
 #include "test_display.h"
@@ -56,22 +56,25 @@ class FontChoicesTest : public Setting {
 
   // A start that measures the at signs in the walker's font and a greeting in the
   // balloon's, as the program would.
-  Start Run() {
-    std::istringstream in(InAStart([] {
-      Display* d = XOpenDisplay(x11test::TestDisplay().c_str());
-      if (d == nullptr) return std::string();
-      std::ostringstream out;
-      {
-        x11::Fonts fonts(d, DefaultScreen(d), 96);
-        const tk::FontSpec walker, balloon{"ＭＳ Ｐゴシック", 8.25f, 400, 128};
-        const float a = fonts.Width(walker, kAtSigns);
-        const float b = fonts.Width(balloon, "こんにちは、Hello");
-        out << a << ' ' << b << ' ' << fonts.Resolved() << ' ' << FontconfigCachesMapped() << '\n'
-            << fonts.Choice(walker) << fonts.Choice(balloon);
-      }
-      XCloseDisplay(d);
-      return out.str();
-    }));
+  Start Run(int limitMs = 60000) {
+    std::istringstream in(InAStart(
+        [] {
+          Display* d = XOpenDisplay(x11test::TestDisplay().c_str());
+          if (d == nullptr) return std::string();
+          std::ostringstream out;
+          {
+            x11::Fonts fonts(d, DefaultScreen(d), 96);
+            const tk::FontSpec walker, balloon{"ＭＳ Ｐゴシック", 8.25f, 400, 128};
+            const float a = fonts.Width(walker, kAtSigns);
+            const float b = fonts.Width(balloon, "こんにちは、Hello");
+            out << a << ' ' << b << ' ' << fonts.Resolved() << ' ' << FontconfigCachesMapped()
+                << '\n'
+                << fonts.Choice(walker) << fonts.Choice(balloon);
+          }
+          XCloseDisplay(d);
+          return out.str();
+        },
+        limitMs));
     Start s;
     float a = -1, b = -1;
     in >> a >> b >> s.resolved >> s.configRead;
@@ -129,6 +132,7 @@ struct Change {
   const char* what;
   std::function<void(FontChoicesTest&)> make;
   bool cacheWritable = true;
+  bool everyAnswer = true;  // false: damage to some answers, which alone are asked again
 };
 
 class FontChoicesChangeTest : public FontChoicesTest,
@@ -141,7 +145,11 @@ TEST_P(FontChoicesChangeTest, FallsBackToFontconfigAndGivesTheRightWidth) {
   ASSERT_EQ(before.resolved, 2);
   GetParam().make(*this);
   const Start changed = Run();
-  EXPECT_EQ(changed.resolved, 2) << GetParam().what;
+  if (GetParam().everyAnswer) {
+    EXPECT_EQ(changed.resolved, 2) << GetParam().what;
+  } else {
+    EXPECT_GE(changed.resolved, 1) << GetParam().what;
+  }
   const Start again = Run();
   EXPECT_EQ(again.widths, changed.widths);
   EXPECT_EQ(again.choice, changed.choice);
@@ -172,31 +180,49 @@ INSTANTIATE_TEST_SUITE_P(
                [](FontChoicesTest& t) {
                  const std::string text = ReadFile(t.CacheFile());
                  WriteFile(t.CacheFile(), text.substr(0, text.size() / 2));
-               }},
+               },
+               true, false},
         Change{"a file damaged in the middle",
                [](FontChoicesTest& t) {
                  std::string text = ReadFile(t.CacheFile());
                  for (std::size_t i = text.size() / 2; i < text.size() / 2 + 64; ++i) text[i] = '#';
                  WriteFile(t.CacheFile(), text);
-               }},
+               },
+               true, false},
         Change{"a kept answer that names a file it did not record",
                [](FontChoicesTest& t) {
                  const std::string face = (t.tmp_ / "fonts" / "ipag.ttf").string();
                  std::string text = ReadFile(t.CacheFile());
                  const std::string answer = "v file s " + tk::fc::Encode(face);
-                 WriteFile(t.CacheFile(), Replaced(text, answer, "v file s /etc/passwd"));
-               }},
+                 WriteFile(t.CacheFile(), Resigned(Replaced(text, answer, "v file s /etc/passwd")));
+               },
+               true, false},
         Change{"a cache directory that cannot be made",
                [](FontChoicesTest& t) {
                  fs::remove_all(t.CacheDir());
                  WriteFile(t.CacheDir(), "in the way\n");
                },
                false}),
-    [](const auto& info) {
-      std::string name;
-      for (const char c : std::string(info.param.what)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    [](const auto& info) { return TestName(info.param.what); });
+
+class DamagedFontChoicesTest : public FontChoicesTest,
+                               public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFontChoicesTest, AStartOpensTheFacesOfACleanOneAndLeavesTheCleanFile) {
+  const Start clean = Run();
+  ASSERT_EQ(clean.resolved, 2);
+  const std::string text = ReadFile(CacheFile());
+  GetParam().make(*this, CacheFile(), text);
+  const Start damaged = Run(kStartLimitMs);
+  EXPECT_EQ(damaged.widths, clean.widths);
+  EXPECT_EQ(damaged.choice, clean.choice);
+  ASSERT_TRUE(fs::is_regular_file(CacheFile()));
+  EXPECT_EQ(ReadFile(CacheFile()), text);
+  EXPECT_EQ(CacheDirNames(), std::vector<std::string>{CacheFile().filename().string()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedFontChoicesTest, ::testing::ValuesIn(Damages()),
+                         [](const auto& info) { return TestName(info.param.what); });
 
 // The text form of a pattern gives back every value exactly, and refuses damaged text.
 TEST(PatternTextTest, EveryKindOfValueComesBackExactly) {

@@ -7,19 +7,30 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
 #include "platform/font_names.h"
+#include "platform/fontconfig/cache_file.h"
+#include "platform/fontconfig/kept_checks.h"
 #include "platform/fontconfig/pattern_text.h"
 
 namespace tk::fc {
 namespace {
 
-constexpr std::string_view kHeader = "sanpo font choices 1";
-constexpr off_t kMaxFileBytes = 8 << 20;  // a few faces' character sets are some 100 KB
+constexpr std::string_view kHeader = "sanpo font choices 2";
+// One request with a Japanese face behind it is some 17 KB (its character set most of it),
+// and the program asks for a handful of fonts: what eight contexts need, and far below
+// what would slow a start down.
+constexpr off_t kMaxFileBytes = 512 << 10;
+constexpr off_t kMaxConfigBytes = 8 << 20;  // a configuration file of fontconfig's
 constexpr std::size_t kMaxContexts = 8;
+constexpr std::size_t kMaxRequestsPerContext = 16;
+constexpr double kMaxRequestPixels = 512;
+constexpr int kMaxRequestWeight = 1000;
 
 // Where an answer is kept: its context, a line break (which neither holds), the request.
 std::string Key(const std::string& context, const std::string& request) {
@@ -82,33 +93,12 @@ std::string StatLine(char role, const std::string& path) {
   return line;
 }
 
-// Reads a file of at most kMaxFileBytes; `follow` says whether it may be a symbolic link
-// (a configuration file may, our own file may not).
-bool ReadWhole(const std::string& path, std::string& text, bool follow) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;
-  if (ok) {
-    text.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (ok && got < text.size()) {
-      const ssize_t n = read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) got += static_cast<std::size_t>(n);
-    }
-  }
-  close(fd);
-  return ok;
-}
-
 // The files and directories a configuration file names in its <include>, <dir> and
 // <cachedir> elements, resolved the ways fontconfig may resolve them: a path that is
 // missing today counts too, since creating it would change the answers.
 void NamedPaths(const std::string& file, std::set<std::string>& out) {
   std::string text;
-  if (!ReadWhole(file, text, true)) return;
+  if (!ReadRegular(file, text, kMaxConfigBytes, true)) return;
   for (const char* element : {"include", "dir", "cachedir"}) {
     const std::string open = std::string("<") + element;
     const std::string close = std::string("</") + element + ">";
@@ -178,24 +168,6 @@ bool PlainAbsolute(const std::string& path) {
   return true;
 }
 
-bool WriteAtomically(const std::string& path, const std::string& text) {
-  const std::string dir = DirName(path);
-  std::string temp = dir + "/.font-choices-XXXXXX";
-  const int fd = mkstemp(temp.data());  // mode 0600
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
 }  // namespace
 
 std::string Request(const std::string& designName, double pixels, int weight) {
@@ -206,6 +178,38 @@ std::string Request(const std::string& designName, double pixels, int weight) {
   return request + ' ' + std::to_string(pixels) + " px " + std::to_string(weight);
 }
 
+namespace {
+
+// Whether `request` is one that Request makes, and the pixels it asks for.
+bool OursRequest(const std::string& request, double& pixels) {
+  // designName -> candidates..., Japanese pattern, then "<pixels> px <weight>".
+  const std::size_t arrow = request.find(" ->");
+  const std::size_t weightAt = request.rfind(' ');
+  const std::size_t unitAt = weightAt == std::string::npos || weightAt < 3
+                                 ? std::string::npos
+                                 : request.rfind(" px ", weightAt - 3);
+  const std::size_t pixelsAt = unitAt == std::string::npos || unitAt == 0
+                                   ? std::string::npos
+                                   : request.rfind(' ', unitAt - 1);
+  if (arrow == std::string::npos || pixelsAt == std::string::npos || pixelsAt < arrow) {
+    return false;
+  }
+  const char* const text = request.data();
+  double px = 0;
+  int weight = 0;
+  const auto p = std::from_chars(text + pixelsAt + 1, text + unitAt, px);
+  const auto w = std::from_chars(text + weightAt + 1, text + request.size(), weight);
+  if (p.ec != std::errc() || p.ptr != text + unitAt || w.ec != std::errc() ||
+      w.ptr != text + request.size() || !(px >= 1 && px <= kMaxRequestPixels) ||
+      px != std::floor(px) || weight < 1 || weight > kMaxRequestWeight) {
+    return false;
+  }
+  pixels = px;
+  return Request(request.substr(0, arrow), px, weight) == request;
+}
+
+}  // namespace
+
 FontChoices::FontChoices(std::string name, std::string context) {
   const std::string cache = XdgDir("XDG_CACHE_HOME", ".cache");
   // One file for each program and window system: the program's name reaches the match.
@@ -213,74 +217,112 @@ FontChoices::FontChoices(std::string name, std::string context) {
   if (!cache.empty() && program != "." && program != "..") {
     path_ = cache + "/sanpo/font-choices-" + name + '-' + program;
   }
+  // The first line says which window system's choices these are and how it decides them.
+  kind_ = Encode(context.substr(0, context.find('\n')) + '\n');
   context += " fontconfig " + std::to_string(FcGetVersion());
   for (const char* v : kEnvironment) {
     const char* value = std::getenv(v);
     context.append(" ").append(v);
     if (value != nullptr) context.append("=").append(value);
   }
-  context_ = Encode(context + " program " + program);  // no spaces or line breaks
+  programTail_ = Encode(" program " + program);
+  context_ = Encode(context) + programTail_;  // no spaces or line breaks
+}
+
+FontChoices::~FontChoices() = default;
+
+bool FontChoices::OursContext(const std::string& context) const {
+  return context.rfind(kind_, 0) == 0 && context.size() >= programTail_.size() &&
+         context.compare(context.size() - programTail_.size(), std::string::npos, programTail_) ==
+             0;
 }
 
 void FontChoices::Load() {
   loaded_ = true;
   std::string text;
-  if (path_.empty() || !ReadWhole(path_, text, false)) return;
+  if (path_.empty() || !ReadRegular(path_, text, kMaxFileBytes, false)) return;
+  Read(text, true);
+  if (!dropped_) return;
+  // What was left out goes from the file now, since a start that finds all it asks for
+  // writes nothing. The identities were just found to hold, so fontconfig need not be
+  // asked for them.
+  DropImplausible(true);
+  if (!kept_.empty()) Write(Text(readIdentities_));
+}
+
+void FontChoices::Read(std::string_view text, bool statNow) {
+  loaded_ = true;
+  dropped_ = false;
+  kept_.clear();
+  fontFiles_.clear();
+  fontDirs_.clear();
+  readIdentities_.clear();
   Lines lines(text);
   if (lines.NextRaw() != kHeader) return;
-  std::string context;  // encoded, as context_
-  bool inContext = false;
-  std::map<std::string, std::string> kept;
-  std::set<std::string> fontFiles;
-  std::vector<std::string> fontDirs;
-  while (!lines.AtEnd()) {
+  // Each path must look now as it looked when the answers were kept.
+  std::string identities;
+  for (;;) {
+    if (lines.AtEnd()) return;
     const std::string_view line = lines.NextRaw();
     const std::size_t space = line.find(' ');
     const std::string_view word = line.substr(0, space);
     const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
+    if (word == "identities") {
+      if (rest != AnswerCheck("", "", identities)) return;
+      readIdentities_ = std::move(identities);
+      break;
+    }
+    if ((word != "stat" && word != "absent") || rest.size() <= 2 || rest[1] != ' ') return;
     const std::size_t pathEnd = std::min(rest.find(' ', 2), rest.size());
-    if ((word == "stat" || word == "absent") && rest.size() > 2 && rest[1] == ' ') {
-      // Each path must look now as it looked when the answers were kept.
-      std::string path;
-      if (!Decode(rest.substr(2, pathEnd - 2), path) || path.empty()) return;
-      if (StatLine(rest[0], path) != line) return;
-      if (word == "stat" && rest[0] == kFontFile) fontFiles.insert(path);
-      if (word == "stat" && rest[0] == kFontDir) fontDirs.push_back(path);
-    } else if (word == "context") {
-      // The answers that follow were given in this context.
-      if (rest.empty() || rest.find(' ') != std::string_view::npos) return;
-      context = rest;
-      inContext = true;
-    } else if (word == "request" && inContext) {
-      // The request, then how many lines of patterns follow.
-      const std::size_t gap = rest.rfind(' ');
-      std::string request;
-      std::size_t count = 0;
-      if (gap == std::string_view::npos || !Decode(rest.substr(0, gap), request)) return;
-      for (const char c : rest.substr(gap + 1)) {
-        if (c < '0' || c > '9' || count > 1'000'000) return;
-        count = count * 10 + static_cast<std::size_t>(c - '0');
-      }
-      std::string& block = kept[Key(context, request)];
-      for (std::size_t i = 0; i < count; ++i) {
-        if (lines.AtEnd()) return;
-        block.append(lines.NextRaw()) += '\n';
-      }
-    } else {
+    std::string path;
+    if (!Decode(rest.substr(2, pathEnd - 2), path) || path.empty()) return;
+    if (statNow && StatLine(rest[0], path) != line) return;
+    if (word == "stat" && rest[0] == kFontFile) fontFiles_.insert(path);
+    if (word == "stat" && rest[0] == kFontDir) fontDirs_.push_back(path);
+    identities.append(line) += '\n';
+  }
+  // Then the answers, each with a check of its own: a damaged one is left out, and the
+  // first line that is not an answer ends the reading, keeping those before it.
+  std::string context;  // encoded, as context_
+  bool contextOurs = false;
+  std::map<std::string, std::size_t> requestsOf;
+  while (!lines.AtEnd()) {
+    const auto& f = lines.Next();
+    if (f.size() == 2 && f[0] == "context" && !f[1].empty()) {
+      context = f[1];
+      contextOurs = OursContext(context);
+      continue;
+    }
+    std::size_t count = 0;
+    if (f.size() != 4 || f[0] != "request" || context.empty() || f[2].size() > 7 ||
+        std::from_chars(f[2].data(), f[2].data() + f[2].size(), count).ptr !=
+            f[2].data() + f[2].size()) {
+      dropped_ = true;
       return;
     }
+    const std::string encoded(f[1]), check(f[3]);
+    std::string block;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (lines.AtEnd()) {
+        dropped_ = true;  // cut short
+        return;
+      }
+      block.append(lines.NextRaw()) += '\n';
+    }
+    std::string request;
+    double pixels = 0;
+    if (contextOurs && check == AnswerCheck(context, encoded, block) && Decode(encoded, request) &&
+        OursRequest(request, pixels) && ++requestsOf[context] <= kMaxRequestsPerContext) {
+      kept_[Key(context, request)] = std::move(block);
+    } else {
+      dropped_ = true;
+    }
   }
-  kept_ = std::move(kept);
-  fontFiles_ = std::move(fontFiles);
-  fontDirs_ = std::move(fontDirs);
 }
 
-std::vector<FcPattern*> FontChoices::Find(const std::string& request) {
-  if (!loaded_) Load();
-  std::vector<FcPattern*> out;
-  const auto it = kept_.find(Key(context_, request));
-  if (it == kept_.end()) return out;
-  Lines lines(it->second);
+bool FontChoices::ReadAnswers(const std::string& block, double pixels, bool recordedFilesOnly,
+                              std::vector<FcPattern*>& out) {
+  Lines lines(block);
   bool ok = true;
   while (ok && !lines.AtEnd()) {
     const auto& f = lines.Next();
@@ -294,21 +336,35 @@ std::vector<FcPattern*> FontChoices::Find(const std::string& request) {
     out.push_back(p);
     // Only a recorded font file, still as it was, under a recorded font directory.
     const std::string file = FileOf(p);
-    ok = PlainAbsolute(file) && fontFiles_.count(file) == 1;
-    bool under = false;
-    for (const std::string& dir : fontDirs_) {
-      under = under || (file.size() > dir.size() && file.compare(0, dir.size(), dir) == 0 &&
-                        file[dir.size()] == '/');
+    ok = PlainAbsolute(file);
+    if (ok && recordedFilesOnly) {
+      bool under = false;
+      for (const std::string& dir : fontDirs_) {
+        under = under || (file.size() > dir.size() && file.compare(0, dir.size(), dir) == 0 &&
+                          file[dir.size()] == '/');
+      }
+      ok = fontFiles_.count(file) == 1 && under;
     }
-    ok = ok && under;
+    ok = ok && PlausibleAnswer(p, pixels, faces_);
   }
-  if (!ok || out.empty()) {
+  ok = ok && !out.empty() && out[0] != nullptr;
+  if (!ok) {
     for (FcPattern* p : out) {
       if (p != nullptr) FcPatternDestroy(p);
     }
     out.clear();
-    Forget();
   }
+  return ok;
+}
+
+std::vector<FcPattern*> FontChoices::Find(const std::string& request) {
+  if (!loaded_) Load();
+  std::vector<FcPattern*> out;
+  const auto it = kept_.find(Key(context_, request));
+  double pixels = 0;
+  if (it == kept_.end() || !OursRequest(request, pixels)) return out;
+  // An answer that fails its checks is dropped as a stale one is.
+  if (!ReadAnswers(it->second, pixels, true, out)) kept_.erase(it);
   return out;
 }
 
@@ -345,28 +401,9 @@ std::string FontChoices::Identities() const {
   return out;
 }
 
-void FontChoices::Keep(const std::string& request, const std::vector<const FcPattern*>& patterns) {
-  if (!loaded_) Load();
-  if (path_.empty() || patterns.empty()) return;
-  std::string block;
-  for (const FcPattern* p : patterns) {
-    if (p == nullptr) {
-      block += "noface\n";
-    } else if (!PlainAbsolute(FileOf(p)) || !WritePattern(p, block)) {
-      return;  // an answer without a font file of its own is not kept
-    }
-  }
-  const std::string key = Key(context_, request);
-  kept_[key] = block;
-  // The answers of a few contexts (displays at another resolution, say) stay side by side;
-  // past that, only this one's.
-  std::set<std::string> contexts;
-  for (const auto& [k, lines] : kept_) contexts.insert(k.substr(0, k.find('\n')));
-  if (contexts.size() > kMaxContexts) {
-    const std::string mine = context_ + '\n';
-    std::erase_if(kept_, [&](const auto& e) { return e.first.rfind(mine, 0) != 0; });
-  }
-  std::string text = std::string(kHeader) + '\n' + Identities();
+std::string FontChoices::Text(const std::string& identities) const {
+  std::string text = std::string(kHeader) + '\n' + identities + "identities " +
+                     AnswerCheck("", "", identities) + '\n';
   std::string current = "\n";  // no context has a line break: it is encoded
   for (const auto& [k, lines] : kept_) {
     const std::size_t cut = k.find('\n');
@@ -376,8 +413,64 @@ void FontChoices::Keep(const std::string& request, const std::vector<const FcPat
     }
     std::size_t count = 0;
     for (const char c : lines) count += c == '\n';
-    text += "request " + Encode(k.substr(cut + 1)) + ' ' + std::to_string(count) + '\n' + lines;
+    const std::string request = Encode(k.substr(cut + 1));
+    text += "request " + request + ' ' + std::to_string(count) + ' ' +
+            AnswerCheck(current, request, lines) + '\n' + lines;
   }
+  return text;
+}
+
+void FontChoices::Keep(const std::string& request, const std::vector<const FcPattern*>& patterns) {
+  if (!loaded_) Load();
+  double pixels = 0;
+  if (path_.empty() || patterns.empty() || !OursRequest(request, pixels)) return;
+  std::string block;
+  for (const FcPattern* p : patterns) {
+    if (p == nullptr) {
+      block += "noface\n";
+    } else if (!PlainAbsolute(FileOf(p)) || !WritePattern(p, block)) {
+      return;  // an answer without a font file of its own is not kept
+    }
+  }
+  // Only answers that pass the checks a start makes are written, this one included.
+  const std::string key = Key(context_, request);
+  kept_[key] = block;
+  DropImplausible(false);
+  if (kept_.count(key) == 0) return;
+  // The answers of a few contexts (displays at another resolution, say) stay side by side;
+  // past that, or past the size a reader accepts, only this one's.
+  const std::string mine = context_ + '\n';
+  auto onlyMine = [&] {
+    std::erase_if(kept_, [&](const auto& e) { return e.first.rfind(mine, 0) != 0; });
+  };
+  std::set<std::string> contexts;
+  for (const auto& [k, lines] : kept_) contexts.insert(k.substr(0, k.find('\n')));
+  if (contexts.size() > kMaxContexts) onlyMine();
+  const std::string identities = Identities();
+  std::string text = Text(identities);
+  if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) {
+    onlyMine();
+    text = Text(identities);
+  }
+  Write(text);
+}
+
+void FontChoices::DropImplausible(bool recordedFilesOnly) {
+  std::erase_if(kept_, [&](const auto& e) {
+    std::vector<FcPattern*> answers;
+    double pixels = 0;
+    const std::size_t cut = e.first.find('\n');
+    const bool ok = OursRequest(e.first.substr(cut + 1), pixels) &&
+                    ReadAnswers(e.second, pixels, recordedFilesOnly, answers);
+    for (FcPattern* p : answers) {
+      if (p != nullptr) FcPatternDestroy(p);
+    }
+    return !ok;
+  });
+}
+
+void FontChoices::Write(const std::string& text) {
+  if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) return;
   const std::string dir = DirName(path_);
   mkdir(DirName(dir).c_str(), 0700);  // the cache directory itself, where it is missing
   mkdir(dir.c_str(), 0700);
