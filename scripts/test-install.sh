@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/steps.sh
+. scripts/xvfb.sh
 started=$SECONDS
 out=build-install
 
@@ -92,19 +93,15 @@ chmod +x $out/packaged/sanpo
 file -b $out/packaged/sanpo | grep -q ", stripped" || fail "the packaged program is not stripped"
 
 # The packaged program starts and walks on an X server of its own for two seconds.
-number=$((700 + $$ % 200))
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+sanpo_start_xvfb || fail "no X server to start the packaged program on"
 sanpo=""
 stop() {
   [ -z "$sanpo" ] || kill "$sanpo" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  sanpo_stop_xvfb
   wait 2>/dev/null || true
 }
 trap stop EXIT
-for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
-env -u WAYLAND_DISPLAY DISPLAY=":$number" $out/packaged/sanpo 2>$out/packaged/sanpo.log &
+env -u WAYLAND_DISPLAY DISPLAY=$SANPO_XVFB_DISPLAY $out/packaged/sanpo 2>$out/packaged/sanpo.log &
 sanpo=$!
 sleep 2
 kill -0 "$sanpo" 2>/dev/null || fail "the packaged program ended at once: $(cat $out/packaged/sanpo.log)"

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/win32-common.sh
+. scripts/xvfb.sh
 started=$SECONDS
 jobs=$(nproc)
 
@@ -58,24 +59,14 @@ for text in README.txt LICENSE.txt; do
   fi
 done
 
-# A display of our own, on the first free number.
-display=90
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >>"$win32_log" 2>&1 &
-xvfb=$!
+# A display of our own.
+SANPO_XVFB_LOG=$win32_log sanpo_start_xvfb || exit 1
 stop() {
   wineserver -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  sanpo_stop_xvfb
 }
 trap stop EXIT
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.05
-done
+export DISPLAY=$SANPO_XVFB_DISPLAY
 
 # Runs a test executable under Wine in the current folder. On a failure it shows the run's
 # end, then runs the failed tests once more with GoogleTest's catching off and Wine's trace of
