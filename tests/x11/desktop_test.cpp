@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "../default_font_checks.h"
 #include "platform/win_api.h"
@@ -15,6 +17,16 @@
 namespace {
 
 using x11test::WindowTest;
+
+// Polls `check` until it holds or `ms` have passed; whether it held.
+bool WaitUntil(int ms, const std::function<bool()>& check) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!check()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 TEST_F(WindowTest, AFixedDialogAsksForACloseBoxOnlyAndNoTaskbarEntry) {
   tk::WindowSpec spec;
@@ -98,6 +110,18 @@ TEST_F(WindowTest, WindowsFarOffScreenStayWhereTheyWereSent) {
 struct Panel {
   std::vector<long> strutPartial;  // 12 values, or empty
   std::vector<long> strut;         // 4 values, or empty
+  const char* type = "CARDINAL";   // of both, as a damaged panel may have them otherwise
+  int format = 32;
+};
+
+// A dock that no list names, as a tiling window manager's bar lives: mapped, or not, at
+// the top of the tree or inside a frame of its own (an override-redirect child of the
+// root), mapped or not.
+struct Dock {
+  std::vector<long> strutPartial;
+  bool framed = true;
+  bool mapped = true;
+  bool frameMapped = true;
 };
 
 struct WorkAreaCase {
@@ -107,6 +131,7 @@ struct WorkAreaCase {
   std::vector<long> gtkWorkAreas;  // _GTK_WORKAREAS_D<current>; empty: none
   std::vector<Panel> panels;       // with a client list when there are any
   int bottom;
+  std::vector<Dock> docks = {};  // with an empty client list when there are no panels
 };
 
 // The properties a window manager keeps on the root, and panels of its clients.
@@ -123,12 +148,14 @@ class FakeDesktop {
     if (!c.currentDesktop.empty()) eye_.SetRootCardinals("_NET_CURRENT_DESKTOP", c.currentDesktop);
     const long desktop = c.currentDesktop.empty() ? 0 : c.currentDesktop[0];
     if (!c.gtkWorkAreas.empty()) eye_.SetRootCardinals(GtkName(desktop).c_str(), c.gtkWorkAreas);
-    if (c.panels.empty()) return;
+    for (const Dock& dock : c.docks) AddDock(dock);
+    if (c.panels.empty() && c.docks.empty()) return;
     Display* d = eye_.display();
     for (const Panel& p : c.panels) {
       const ::Window w = XCreateSimpleWindow(d, eye_.Root(), 0, 0, 10, 10, 0, 0, 0);
-      if (!p.strutPartial.empty()) Cardinals(w, "_NET_WM_STRUT_PARTIAL", p.strutPartial);
-      if (!p.strut.empty()) Cardinals(w, "_NET_WM_STRUT", p.strut);
+      if (!p.strutPartial.empty())
+        Cardinals(w, "_NET_WM_STRUT_PARTIAL", p.strutPartial, p.type, p.format);
+      if (!p.strut.empty()) Cardinals(w, "_NET_WM_STRUT", p.strut, p.type, p.format);
       panels_.push_back(w);
     }
     XChangeProperty(d, eye_.Root(), XInternAtom(d, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
@@ -136,12 +163,41 @@ class FakeDesktop {
                     static_cast<int>(panels_.size()));
     eye_.Sync();
   }
-  void Cardinals(::Window w, const char* property, const std::vector<long>& values) {
+  void Cardinals(::Window w, const char* property, const std::vector<long>& values,
+                 const char* type = "CARDINAL", int format = 32) {
     Display* d = eye_.display();
-    XChangeProperty(d, w, XInternAtom(d, property, False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(values.data()),
-                    static_cast<int>(values.size()));
+    std::vector<short> halves(values.begin(), values.end());  // format 16 takes shorts
+    const auto* data = format == 16 ? reinterpret_cast<const unsigned char*>(halves.data())
+                                    : reinterpret_cast<const unsigned char*>(values.data());
+    XChangeProperty(d, w, XInternAtom(d, property, False), XInternAtom(d, type, False), format,
+                    PropModeReplace, data, static_cast<int>(values.size()));
     eye_.Sync();
+  }
+  // The dock window itself.
+  ::Window AddDock(const Dock& dock) {
+    Display* d = eye_.display();
+    ::Window parent = eye_.Root();
+    if (dock.framed) {
+      XSetWindowAttributes a{};
+      a.override_redirect = True;
+      parent = XCreateWindow(d, eye_.Root(), 0, 700, 1024, 40, 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWOverrideRedirect, &a);
+      if (dock.frameMapped) XMapWindow(d, parent);
+      panels_.push_back(parent);
+    }
+    const ::Window w = XCreateSimpleWindow(d, parent, 0, 0, 1024, 21, 0, 0, 0);
+    SetAtom(w, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK");
+    Cardinals(w, "_NET_WM_STRUT_PARTIAL", dock.strutPartial);
+    if (dock.mapped) XMapWindow(d, w);
+    if (!dock.framed) panels_.push_back(w);
+    eye_.Sync();
+    return w;
+  }
+  void SetAtom(::Window w, const char* property, const char* value) {
+    Display* d = eye_.display();
+    const Atom a = XInternAtom(d, value, False);
+    XChangeProperty(d, w, XInternAtom(d, property, False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&a), 1);
   }
   ::Window PanelWindow(std::size_t i) const { return panels_.at(i); }
   // The panel ends; the client list still names it until the window manager has seen.
@@ -246,7 +302,84 @@ INSTANTIATE_TEST_SUITE_P(
                      {{BottomStrut(30, 0, 1023), {}}},
                      720},
         WorkAreaCase{
-            "the current desktop's own monitor area", {}, {1}, {0, 20, 1024, 690}, {}, 710}),
+            "the current desktop's own monitor area", {}, {1}, {0, 20, 1024, 690}, {}, 710},
+        // A taskbar its window manager draws itself: no listed window has a strut.
+        WorkAreaCase{"a work area and a client list without struts",
+                     {0, 0, 1024, 738},
+                     {},
+                     {},
+                     {{{}, {}}},
+                     738},
+        WorkAreaCase{"a work area and a strut along the top only",
+                     {0, 24, 1024, 714},
+                     {},
+                     {},
+                     {{{}, {0, 0, 24, 0}}},
+                     738},
+        WorkAreaCase{"a work area and a strut on columns beyond the monitor",
+                     {0, 0, 1024, 720},
+                     {},
+                     {},
+                     {{BottomStrut(30, 1024, 2047), {}}},
+                     720},
+        // Damaged struts count for nothing.
+        WorkAreaCase{"a strut of the wrong type",
+                     {},
+                     {},
+                     {},
+                     {{BottomStrut(30, 0, 1023), {}, "STRING"}},
+                     768},
+        WorkAreaCase{"a strut in 16-bit values",
+                     {},
+                     {},
+                     {},
+                     {{BottomStrut(30, 0, 1023), {}, "CARDINAL", 16}},
+                     768},
+        WorkAreaCase{"a strut taller than the screen",
+                     {},
+                     {},
+                     {},
+                     {{BottomStrut(5000, 0, 1023), {}}, {BottomStrut(0xFFFFFFFF, 0, 1023), {}}},
+                     768},
+        WorkAreaCase{"a partial strut cut short, a plain one behind it",
+                     {},
+                     {},
+                     {},
+                     {{{0, 0, 0, 30}, {0, 0, 0, 26}}},
+                     742},
+        // Docks that no list names.
+        WorkAreaCase{
+            "a dock in a frame of its own", {}, {}, {}, {}, 747, {{BottomStrut(21, 0, 1023)}}},
+        WorkAreaCase{"a dock at the top of the tree",
+                     {},
+                     {},
+                     {},
+                     {},
+                     747,
+                     {{BottomStrut(21, 0, 1023), false}}},
+        WorkAreaCase{
+            "an unmapped dock", {}, {}, {}, {}, 768, {{BottomStrut(21, 0, 1023), true, false}}},
+        WorkAreaCase{"a dock in an unmapped frame",
+                     {},
+                     {},
+                     {},
+                     {},
+                     768,
+                     {{BottomStrut(21, 0, 1023), true, true, false}}},
+        WorkAreaCase{"a dock's strut over the work area",
+                     {0, 0, 1024, 700},
+                     {},
+                     {},
+                     {},
+                     747,
+                     {{BottomStrut(21, 0, 1023)}}},
+        WorkAreaCase{"a dock and a listed panel, the taller wins",
+                     {},
+                     {},
+                     {},
+                     {{BottomStrut(30, 0, 1023), {}}},
+                     738,
+                     {{BottomStrut(21, 0, 1023)}}}),
     [](const auto& info) { return x11test::NameOf(info.param.what); });
 
 TEST_F(WorkAreaTest, APanelThatChangesIsFollowedAndNewsOfOtherPropertiesIsNot) {
@@ -265,6 +398,30 @@ TEST_F(WorkAreaTest, APanelThatChangesIsFollowedAndNewsOfOtherPropertiesIsNot) {
   EXPECT_EQ(Bottom(), 768) << "the panel went, though the list still names it";
   eye.DeleteRootProperty("_NET_CLIENT_LIST");
   EXPECT_FALSE(Announced(Events())) << "nothing new";
+}
+
+TEST_F(WorkAreaTest, ADockThatComesGoesAndMovesIsFollowed) {
+  FakeDesktop desktop(eye);
+  Events();
+  ASSERT_EQ(Bottom(), 768);
+  // Mapped inside its frame, with no list or root property to tell of it.
+  Dock late{BottomStrut(21, 0, 1023)};
+  late.frameMapped = false;
+  const ::Window dock = desktop.AddDock(late);
+  XMapWindow(eye.display(), desktop.PanelWindow(0));
+  bool heard = false;
+  WaitUntil(3000, [&] { return (heard = heard || Announced(Events())); });
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(Bottom(), 747) << "the dock that came";
+  desktop.Cardinals(dock, "_NET_WM_STRUT_PARTIAL", {0, 0, 21, 0, 0, 0, 0, 0, 0, 1023, 0, 0});
+  EXPECT_TRUE(Announced(Events()));
+  EXPECT_EQ(Bottom(), 768) << "the bar moved to the top";
+  desktop.Cardinals(dock, "_NET_WM_STRUT_PARTIAL", BottomStrut(21, 0, 1023));
+  EXPECT_TRUE(Announced(Events()));
+  XUnmapWindow(eye.display(), desktop.PanelWindow(0));
+  heard = false;
+  WaitUntil(3000, [&] { return (heard = heard || Announced(Events())); });
+  EXPECT_EQ(Bottom(), 768) << "its frame went";
 }
 
 struct DpiCase {

@@ -125,11 +125,14 @@ std::optional<Connection> TryOpenConnection() {
                          "_COMPTON_SHADOW",
                          "_NET_CLIENT_LIST",
                          "_NET_WM_STRUT",
-                         "_NET_WM_STRUT_PARTIAL"};
+                         "_NET_WM_STRUT_PARTIAL",
+                         "_NET_CLIENT_LIST_STACKING",
+                         "_NET_ACTIVE_WINDOW",
+                         "_NET_SUPPORTING_WM_CHECK"};
   Atom a[std::size(names)] = {};
   XInternAtoms(d, const_cast<char**>(names), static_cast<int>(std::size(names)), False, a);
-  c.atoms = {a[0],  a[1],  a[2],  a[3],  a[4],  a[5],  a[6],  a[7],  a[8],  a[9],
-             a[10], a[11], a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19]};
+  c.atoms = {a[0],  a[1],  a[2],  a[3],  a[4],  a[5],  a[6],  a[7],  a[8],  a[9],  a[10], a[11],
+             a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22]};
   static_assert(sizeof(Atoms) == sizeof a, "one name for each of the atoms");
 
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;

@@ -19,7 +19,8 @@ struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, netWmWindowType,
       netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal, netWmStateAbove,
       motifWmHints, netWorkarea, netCurrentDesktop, netWmPid, netWmWindowTypeDesktop, comptonShadow,
-      netClientList, netWmStrut, netWmStrutPartial;
+      netClientList, netWmStrut, netWmStrutPartial, netClientListStacking, netActiveWindow,
+      netSupportingWmCheck;
 };
 
 struct Connection {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/x11/x11_struts.h"
+
 namespace x11 {
 namespace {
 
@@ -47,45 +49,6 @@ std::optional<std::int32_t> FromGtkWorkAreas(const Connection& c, const tk::Pixe
     const tk::PixelRect r = RectOf(areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
     const long long overlap = Area(Intersect(r, monitor));
     if (overlap > best) best = overlap, bottom = std::min(r.bottom, monitor.bottom);
-  }
-  return bottom;
-}
-
-// The monitor's bottom less the panels' struts along it; nothing without a client list.
-std::optional<std::int32_t> FromStruts(const Connection& c, const tk::PixelRect& monitor,
-                                       std::int32_t rootHeight, std::vector<::Window>* panels) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const Atom clientList = c.atoms.netClientList;
-  if (XGetWindowProperty(c.display, c.root, clientList, 0, 65536, False, XA_WINDOW, &type, &format,
-                         &count, &after, &data) != Success ||
-      type != XA_WINDOW || format != 32) {
-    if (data != nullptr) XFree(data);
-    return std::nullopt;
-  }
-  const std::vector<::Window> clients(reinterpret_cast<const ::Window*>(data),
-                                      reinterpret_cast<const ::Window*>(data) + count);
-  XFree(data);
-
-  const Atom partial = c.atoms.netWmStrutPartial, plain = c.atoms.netWmStrut;
-  std::int32_t bottom = monitor.bottom;
-  ErrorTrap gone(c.display);  // a client may go away while we read it
-  for (const ::Window w : clients) {
-    // left, right, top, bottom, then the start and end of each edge's span.
-    std::vector<long> strut = Property32(c, w, partial, XA_CARDINAL);
-    long from = monitor.left, to = monitor.right - 1;
-    if (strut.size() >= 12) {
-      from = strut[10], to = strut[11];
-    } else {
-      strut = Property32(c, w, plain, XA_CARDINAL);
-      if (strut.size() < 4) continue;
-    }
-    if (panels != nullptr) panels->push_back(w);
-    if (strut[3] <= 0 || to < monitor.left || from >= monitor.right) continue;
-    const long line = rootHeight - strut[3];
-    if (line > monitor.top && line < bottom) bottom = static_cast<std::int32_t>(line);
   }
   return bottom;
 }
@@ -138,7 +101,13 @@ std::int32_t ReadWorkAreaBottom(const Connection& c, const tk::PixelRect& monito
                                 std::int32_t rootHeight, std::vector<::Window>* panels) {
   const std::size_t desktop = CurrentDesktop(c);
   if (auto b = FromGtkWorkAreas(c, monitor, desktop)) return *b;
-  if (auto b = FromStruts(c, monitor, rootHeight, panels)) return *b;
+  const std::vector<BottomStrut> struts = ReadStruts(c);
+  if (panels != nullptr) {
+    for (const BottomStrut& s : struts) panels->push_back(s.owner);
+  }
+  if (auto b = BottomOfStruts(struts, monitor, rootHeight)) return *b;
+  // A taskbar that its window manager draws itself, or that is no X window at all (a
+  // Wayland desktop's, seen through Xwayland), is known by the work area alone.
   if (auto b = FromNetWorkArea(c, monitor, desktop)) return *b;
   return monitor.bottom;
 }
@@ -229,13 +198,15 @@ bool Desktop::Take(XEvent& e, bool& changed) {
   } else {
     return false;
   }
-  if (reread) {
-    const tk::PixelRect primary = Primary();
-    const std::int32_t bottom = workBottom_;
-    Read();
-    changed = changed || !(Primary() == primary) || workBottom_ != bottom;
-  }
+  if (reread) changed = Reread() || changed;
   return true;
+}
+
+bool Desktop::Reread() {
+  const tk::PixelRect primary = Primary();
+  const std::int32_t bottom = workBottom_;
+  Read();
+  return !(Primary() == primary) || workBottom_ != bottom;
 }
 
 }  // namespace x11

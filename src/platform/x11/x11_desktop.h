@@ -26,10 +26,10 @@ std::vector<tk::PixelRect> ReadMonitors(const Connection& c, const MonitorSource
 
 // The bottom edge of the area panels leave free on `monitor`: the window manager's own
 // area for that monitor (_GTK_WORKAREAS_D<desktop>) where it publishes one; else the
-// monitor's bottom less what the panels of _NET_CLIENT_LIST reserve along it
-// (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT, where their columns meet the monitor's);
-// else _NET_WORKAREA kept inside the monitor; else the monitor's bottom. The windows
-// whose struts were read go into `panels`, so that their changes can be watched.
+// highest line that panels' struts reserve along the monitor's bottom, where one does
+// (see ReadStruts: listed clients and mapped docks alike); else _NET_WORKAREA kept inside
+// the monitor; else the monitor's bottom. The windows that declare struts go into
+// `panels`, so that their changes can be watched.
 std::int32_t ReadWorkAreaBottom(const Connection& c, const tk::PixelRect& monitor,
                                 std::int32_t rootHeight, std::vector<::Window>* panels);
 
@@ -48,6 +48,9 @@ class Desktop {
   // Whether `e` tells of the desktop (then it is taken here); `changed` becomes true when
   // the primary monitor or its free area is no longer what it was.
   bool Take(XEvent& e, bool& changed);
+  // Reads everything again, as when windows came or went that may be panels; whether the
+  // primary monitor or its free area changed.
+  bool Reread();
 
  private:
   void Read();

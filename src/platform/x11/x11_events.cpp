@@ -9,6 +9,10 @@
 namespace x11 {
 namespace {
 
+// Seldom enough that the look costs nothing next to the ticks, soon enough that a buried
+// walker or a dock that came is seen before a user would wonder.
+constexpr std::uint64_t kLookEveryMs = 1000;
+
 // X numbers the buttons 1 left, 2 middle, 3 right (4 and up are the wheel); the
 // toolkit 1 left, 2 right, 4 middle.
 int ToolkitButton(unsigned xButton) {
@@ -35,6 +39,10 @@ bool X11System::Serve(XEvent& e, std::optional<tk::Event>& news) {
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
     return true;
+  }
+  if (e.type == PropertyNotify && e.xproperty.window == c_.root &&
+      AboutStacking(c_, e.xproperty.atom)) {
+    restackDue_ = true;  // and the desktop may want it too
   }
   bool changed = false;
   if (desktop_->Take(e, changed)) {
@@ -124,6 +132,27 @@ SANPO_EVERY_TICK void X11System::PollEvents(std::vector<tk::Event>& out) {
     if (auto event = Take(e)) out.push_back(*event);
   }
   if (read) tick_.Drained();
+  LookAround(out);
+}
+
+SANPO_EVERY_TICK void X11System::LookAround(std::vector<tk::Event>& out) {
+  const std::uint64_t now = Milliseconds();
+  if (now >= nextLook_) {
+    nextLook_ = now + kLookEveryMs;
+    const RootWatch::News news =
+        rootWatch_.Look([this](::Window w) { return byXid_.count(w) != 0; });
+    if (news.cameOrWent && desktop_->Reread()) {
+      DesktopChanged();
+      tk::Event e;
+      e.type = tk::EventType::WorkAreaChanged;
+      out.push_back(e);
+    }
+    restackDue_ = restackDue_ || news.restacked;
+  }
+  if (restackDue_) {
+    restackDue_ = false;
+    KeepAboveFrames(c_, lifted_);
+  }
 }
 
 }  // namespace x11

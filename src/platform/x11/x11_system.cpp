@@ -38,7 +38,8 @@ X11System::X11System(Connection connection)
       fonts_(std::make_unique<Fonts>(c_.display, c_.screen, kPointsDpi)),
       painter_(std::make_unique<Painter>(c_, *fonts_)),
       shapeErrors_(c_.display),
-      tick_(c_.display) {}
+      tick_(c_.display),
+      rootWatch_(c_.name) {}
 
 X11System::~X11System() { CloseConnection(); }
 
@@ -132,6 +133,7 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
 tk::WindowId X11System::CreateWindow(const tk::WindowSpec& spec) { return Create(spec, false); }
 
 void X11System::Release(NativeWindow& w) {
+  lifted_.erase(std::remove(lifted_.begin(), lifted_.end(), w.xid), lifted_.end());
   if (w.draw != nullptr) XftDrawDestroy(w.draw);
   if (w.pixmap != 0) XFreePixmap(c_.display, w.pixmap);
   XDestroyWindow(c_.display, w.xid);
@@ -205,8 +207,16 @@ void X11System::DesktopChanged() {
 void X11System::SetVisible(tk::WindowId id, bool visible) {
   NativeWindow* w = Find(id);
   if (w == nullptr) return;
-  if (visible) {
-    XMapRaised(c_.display, w->xid);  // shown windows come to the top
+  const bool lifted = w->spec.kind == tk::WindowKind::Borderless && !w->own;
+  lifted_.erase(std::remove(lifted_.begin(), lifted_.end(), w->xid), lifted_.end());
+  if (visible && lifted) {
+    // Above the frames and our own other windows, and no higher: a raise would put the
+    // balloon over a screen locker.
+    XMapWindow(c_.display, w->xid);
+    lifted_.push_back(w->xid);
+    KeepAboveFrames(c_, lifted_);
+  } else if (visible) {
+    XMapRaised(c_.display, w->xid);  // a menu or a dialog comes to the top
   } else if (w->spec.kind == tk::WindowKind::FixedDialog) {
     XWithdrawWindow(c_.display, w->xid, c_.screen);  // tells the window manager too
   } else {

@@ -19,6 +19,7 @@
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_fonts.h"
 #include "platform/x11/x11_painter.h"
+#include "platform/x11/x11_stacking.h"
 #include "platform/x11/x11_watched_sleep.h"
 
 namespace x11 {
@@ -106,6 +107,9 @@ class X11System final : public tk::WindowSystem {
   // of DestroyWindow and of the end.
   void Release(NativeWindow& w);
   void CloseConnection();
+  // Now and then, what the root's children did: panels that came or went, windows stacked
+  // over ours. And ours lifted back above the frames when anything told of a restack.
+  void LookAround(std::vector<tk::Event>& out);
   // Until the server sends something or the clock reaches `deadline`; see WaitForInput.
   void Block(std::uint64_t deadline);
 
@@ -124,6 +128,10 @@ class X11System final : public tk::WindowSystem {
   LateErrors shapeErrors_;         // refused outlines, reported by the next shaping
   std::vector<XRectangle> rects_;  // an outline on its way, kept for the next
   WatchedSleep tick_;              // the tick's sleep, and whether the pump has to read after it
+  RootWatch rootWatch_;
+  std::uint64_t nextLook_ = 0;
+  bool restackDue_ = false;
+  std::vector<::Window> lifted_;  // our shown shaped windows, in the order they were shown
 };
 
 }  // namespace x11
