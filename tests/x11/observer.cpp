@@ -185,6 +185,18 @@ void Observer::Click(int x, int y, unsigned button) {
   Release(button);
 }
 
+std::pair<int, int> Observer::OnTheFigure(::Window w) {
+  const tk::PixelRect r = Rect(w);
+  tk::PixelRect widest{};
+  for (const tk::PixelRect& b : Outline(w, ShapeBounding)) {
+    if (b.bottom <= r.bottom - r.top && b.right - b.left > widest.right - widest.left) widest = b;
+  }
+  const int x = r.left + (widest.left + widest.right) / 2,
+            y = r.top + (widest.top + widest.bottom) / 2;
+  if (widest.Empty() || x < 2 || x > 1021) return {0, 0};
+  return {x, y};
+}
+
 ::Window Observer::UnderPointer() {
   ::Window root = 0, child = 0;
   int rx = 0, ry = 0, wx = 0, wy = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/region.h"
@@ -38,6 +39,9 @@ class Observer {
   // The window's outline as the server keeps it (ShapeBounding or ShapeInput), in bands.
   std::vector<tk::PixelRect> Outline(::Window w, int kind);
   tk::Raster Capture(const tk::PixelRect& area);  // what the screen shows there
+  // A point on the figure of a shaped window (its widest band), on a 1024-pixel wide
+  // screen; 0, 0 while there is none there.
+  std::pair<int, int> OnTheFigure(::Window w);
 
   // The user, through XTest.
   void MoveTo(int x, int y);

@@ -213,6 +213,126 @@ TEST_F(OpenboxTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   VersionBoxCheck{session, 11, 10}.Run();
 }
 
+// Where `w` lies among the root's children, bottom (0) to top; -1 when it is none of them.
+int StackIndex(DesktopSession& s, ::Window w) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  int at = -1;
+  if (XQueryTree(s.Eye().display(), s.Eye().Root(), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; ++i) {
+      if (children[i] == w) at = static_cast<int>(i);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return at;
+}
+
+// A window of the test's own that asks to be maximized, as a user's browser would; its
+// frame once the window manager has framed and shown it, else 0.
+::Window MaximizedWindow(DesktopSession& s, const char* name) {
+  ::Display* d = s.Eye().display();
+  const ::Window w =
+      XCreateSimpleWindow(d, s.Eye().Root(), 0, 0, 400, 300, 0, 0, WhitePixel(d, DefaultScreen(d)));
+  XStoreName(d, w, name);
+  const Atom state[] = {XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                        XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(state), 2);
+  XMapWindow(d, w);
+  s.Eye().Sync();
+  ::Window frame = 0;
+  DesktopSession::Within(5000, [&] {
+    frame = FrameOf(s, w);
+    return frame != w && s.Eye().IsShown(w);
+  });
+  return frame != w ? frame : 0;
+}
+
+// A right press on the walker's figure, where the server finds it on top, opens the menu.
+void ExpectARightPressOpensTheMenu(DesktopSession& s, const char* what) {
+  const ::Window walker = s.WaitClient("frmWalker", 5000);
+  ASSERT_NE(walker, 0u);
+  bool onTop = false;
+  DesktopSession::Within(10000, [&] {
+    const auto [x, y] = s.Eye().OnTheFigure(walker);
+    if (x == 0) return false;
+    s.Eye().MoveTo(x, y);
+    return onTop = s.Eye().UnderPointer() == walker;
+  });
+  ASSERT_TRUE(onTop) << what << ": the pointer finds the walker on top";
+  s.Eye().Press(3);
+  s.Eye().Release(3);
+  EXPECT_NE(s.Eye().WaitShown("sanpo menu", 3000), 0u) << what << ": a right press opened the menu";
+  s.Eye().Key(XK_Escape);
+  EXPECT_TRUE(DesktopSession::Within(3000, [&] { return s.Eye().Shown("sanpo menu").empty(); }));
+}
+
+// The walker above `frame` in the stack, and a right press on it opens the menu.
+void ExpectTheWalkerOnTopOf(DesktopSession& s, ::Window frame, const char* what) {
+  const ::Window walker = s.WaitClient("frmWalker", 5000);
+  ASSERT_NE(walker, 0u);
+  ASSERT_NE(frame, 0u) << what << ": the window manager framed the window";
+  EXPECT_TRUE(
+      DesktopSession::Within(5000, [&] { return StackIndex(s, walker) > StackIndex(s, frame); }))
+      << what << ": the walker is above the window manager's frame";
+  ExpectARightPressOpensTheMenu(s, what);
+}
+
+// A window manager that starts after the program (an autostart race), and one that
+// replaces it while it runs: neither buries the walker under a maximized window.
+struct LateWindowManagerCase {
+  const char* program;
+  std::vector<std::string> args, replacing;
+};
+
+class LateWindowManagerTest : public ::testing::TestWithParam<LateWindowManagerCase> {
+ protected:
+  DesktopSession session;
+};
+
+TEST_P(LateWindowManagerTest, TheWalkerStaysAboveTheFramesOfAWindowManagerThatCameLater) {
+  const LateWindowManagerCase& c = GetParam();
+  session.StartSanpo();
+  ASSERT_EQ(WaitWalkerAt(session, 768), 768);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  x11test::Child& first = session.StartWindowManager(c.program, c.args);
+  ExpectTheWalkerOnTopOf(session, MaximizedWindow(session, "first"), "started later");
+  session.StartWindowManager(c.program, c.replacing);
+  EXPECT_TRUE(first.Wait(5000).has_value()) << "the first one gave way";
+  ExpectTheWalkerOnTopOf(session, MaximizedWindow(session, "second"), "replaced");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LateWindowManagerTest,
+                         ::testing::Values(LateWindowManagerCase{"openbox",
+                                                                 {"--sm-disable"},
+                                                                 {"--sm-disable", "--replace"}},
+                                           LateWindowManagerCase{"icewm", {}, {"--replace"}}),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+// i3 frames its bar in an override-redirect window of its own and lists it nowhere; the
+// bar's strut is all there is to know of it.
+TEST(I3Test, TheWalkerStandsOnI3barAndOnTheScreensBottomWhenTheBarMovesToTheTop) {
+  DesktopSession session;
+  auto config = [&](const char* position) {
+    return session.WriteConfig("i3/config", std::string("# i3 config file (v4)\n"
+                                                        "font pango:monospace 8\n"
+                                                        "bar {\n"
+                                                        "  position ") +
+                                                position + "\n}\n");
+  };
+  const std::string rc = config("bottom");
+  session.Start("i3", {"-c", rc});
+  const PixelRect bar = WaitPanel(session, "i3bar");
+  ASSERT_EQ(bar.bottom, 768);
+  ASSERT_LT(bar.top, 768);
+  session.StartSanpo();
+  EXPECT_EQ(WaitWalkerAt(session, bar.top), bar.top) << "on the bar's top edge";
+  ExpectARightPressOpensTheMenu(session, "on i3");
+  config("top");
+  session.Start("i3-msg", {"-q", "reload"}).Wait(5000);
+  EXPECT_EQ(WaitWalkerAt(session, 768), 768) << "the bar went to the top";
+}
+
 class XfceTest : public ::testing::Test {
  protected:
   void StartXfwm4() {

@@ -26,19 +26,6 @@ class SanpoTest : public ::testing::Test {
   Child Start(const std::string& display) {
     return Child::Spawn(SANPO_BINARY, {{"DISPLAY", display}});
   }
-  // A point on the walker's figure, on screen; 0, 0 while there is none.
-  std::pair<int, int> OnTheFigure(::Window walker) {
-    const PixelRect r = eye.Rect(walker);
-    const std::vector<PixelRect> outline = eye.Outline(walker, ShapeBounding);
-    PixelRect widest{};
-    for (const PixelRect& b : outline) {
-      if (b.bottom <= r.bottom - r.top && b.right - b.left > widest.right - widest.left) widest = b;
-    }
-    const int x = r.left + (widest.left + widest.right) / 2,
-              y = r.top + (widest.top + widest.bottom) / 2;
-    if (widest.Empty() || x < 2 || x > 1021) return {0, 0};
-    return {x, y};
-  }
   // Presses `button` on the figure, up to `presses` times, until `opened` shows, waiting
   // `patienceMs` after each press. A press counts only where the pointer is on the walker
   // as it goes down: now and then the figure walks off one edge of the screen and back in
@@ -52,7 +39,7 @@ class SanpoTest : public ::testing::Test {
     Pressed out;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (out.presses < presses && std::chrono::steady_clock::now() < giveUp) {
-      const auto [x, y] = OnTheFigure(walker);
+      const auto [x, y] = eye.OnTheFigure(walker);
       if (x != 0) eye.MoveTo(x, y);
       if (x == 0 || eye.UnderPointer() != walker) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

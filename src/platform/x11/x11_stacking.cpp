@@ -1,5 +1,6 @@
 #include "platform/x11/x11_stacking.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>
 
@@ -13,6 +14,36 @@ namespace {
 struct FreeReply {
   void operator()(void* p) const { std::free(p); }
 };
+
+// The children of the root that hold the window manager's clients: their frames, or the
+// clients themselves where unframed. Each level of the climb is one round trip.
+std::vector<xcb_window_t> FramesOfClients(const Connection& c, xcb_connection_t* x) {
+  std::vector<xcb_window_t> climbing, frames;
+  for (const long w : Property32(c, c.root, c.atoms.netClientList, XA_WINDOW))
+    climbing.push_back(static_cast<xcb_window_t>(w));
+  const auto root = static_cast<xcb_window_t>(c.root);
+  // Frames are seldom more than a few windows deep; a damaged list cannot make this loop.
+  for (int depth = 0; depth < 8 && !climbing.empty(); ++depth) {
+    std::vector<xcb_query_tree_cookie_t> asked;
+    asked.reserve(climbing.size());
+    for (const xcb_window_t w : climbing) asked.push_back(xcb_query_tree(x, w));
+    std::vector<xcb_window_t> next;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> t(
+          xcb_query_tree_reply(x, asked[i], nullptr));
+      if (!t) continue;  // gone
+      if (t->parent == root) {
+        frames.push_back(climbing[i]);
+      } else if (t->parent != XCB_NONE) {
+        next.push_back(t->parent);
+      }
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    climbing = std::move(next);
+  }
+  return frames;
+}
 
 }  // namespace
 
@@ -41,11 +72,17 @@ void KeepAboveFrames(const Connection& c, const std::vector<::Window>& ours) {
     above.push_back(i);
     asked.push_back(xcb_get_window_attributes(x, children[i]));
   }
+  // Some window managers (IceWM) make their frames override-redirect: a frame is known
+  // by the client it holds as well.
+  const std::vector<xcb_window_t> holding = FramesOfClients(c, x);
   int frame = -1;  // the highest mapped window the window manager stacks
   for (std::size_t k = 0; k < asked.size(); ++k) {
     const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> a(
         xcb_get_window_attributes_reply(x, asked[k], nullptr));
-    if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect) frame = above[k];
+    if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    const xcb_window_t w = children[above[k]];
+    if (!a->override_redirect || std::find(holding.begin(), holding.end(), w) != holding.end())
+      frame = above[k];
   }
   bool inPlace = at.front() > frame;
   for (std::size_t j = 1; j < at.size(); ++j) inPlace = inPlace && at[j] > at[j - 1];

@@ -16,9 +16,9 @@
 namespace x11 {
 
 // Restacks `ours` (shown windows, bottom to top as they should lie) right above the
-// highest mapped window that is not override-redirect (a frame, or a client a window
-// manager left unframed), when one of them is below it or they are out of order. Two round
-// trips, and the restacking when it is needed.
+// highest mapped frame: a child of the root that is not override-redirect, or that holds
+// a client of _NET_CLIENT_LIST. Only when one of them is below it or they are out of
+// order. A few round trips, and the restacking when it is needed.
 void KeepAboveFrames(const Connection& c, const std::vector<::Window>& ours);
 
 // Whether a change of the root's property `atom` tells of a window manager that came, or
