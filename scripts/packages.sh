@@ -12,9 +12,10 @@ SANPO_RUN_PACKAGES=(
 )
 
 # What only the tests add: GoogleTest and the X extensions the X11 tests play the user and
-# count resources with, the second compiler, formatting, sanitizers' runtime, valgrind,
-# the benchmarks' library, the tools' GIF writer, the desktops the X11 tests run on, the
-# Windows build under Wine, and Debian's own tools for the installed files and the package.
+# count resources with, the second compiler, formatting (and git, which lists the files),
+# sanitizers' runtime, valgrind, the benchmarks' library, the tools' GIF writer, the
+# desktops the X11 tests run on, the Windows build under Wine, and Debian's own tools for
+# the installed files and the package.
 SANPO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libxtst-dev libxres-dev
   clang clang-format libclang-rt-14-dev valgrind libbenchmark-dev libgif-dev
@@ -23,6 +24,7 @@ SANPO_TEST_PACKAGES=(
   sway swaybg grim wtype xwayland
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   desktop-file-utils man-db lintian dpkg-dev fakeroot file unzip
+  git
 )
 
 # Installs those of the given packages that are missing when run as root; otherwise prints
@@ -54,7 +56,7 @@ sanpo_install_packages() {
     rm -f "$log"
   else
     echo "sanpo needs these packages; run:"
-    echo "  sudo apt-get install -y ${missing[*]}"
+    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}"
     exit 1
   fi
 }

@@ -55,16 +55,53 @@ done
 desktop=$root/opt/sanpo/share/applications/sanpo.desktop
 report=$(desktop-file-validate "$desktop" 2>&1) || true
 [ -z "$report" ] || fail "desktop-file-validate: $report"
-grep -qx "Exec=sanpo" "$desktop" || fail "the installed desktop entry does not start sanpo by name"
+# By its full path, also from its Stop action: the prefix's bin/ need not be on the PATH.
+[ "$(grep -c '^Exec=' "$desktop")" = 2 ] && grep -qx "Exec=/opt/sanpo/bin/sanpo" "$desktop" &&
+  grep -qx "Exec=/opt/sanpo/bin/sanpo --stop" "$desktop" ||
+  fail "the installed desktop entry does not start /opt/sanpo/bin/sanpo and stop it with --stop"
 
 report=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/opt/sanpo/share/man/man6/sanpo.6" \
   2>&1 >/dev/null) || fail "man cannot render the manual page: $report"
 [ -z "$report" ] || fail "man --warnings: $report"
 
-# The Debian package.
-rm -f $out/*.deb
-(cd $out && sanpo_step cpack.log cpack -G DEB)
-deb=$(echo $out/sanpo_*.deb)
+# The Debian package, made twice, each time in a tree configured as the README says.
+readme_configure=$(grep -m 1 -E '^cmake -S \. -B build-deb ' README.md) ||
+  fail "the README gives no configure line for the Debian package"
+read -r -a configure <<<"$readme_configure"
+debs=()
+for tree in deb-a deb-b; do
+  sanpo_step $out/$tree/cmake.log "${configure[@]/#build-deb/$out/$tree}"
+  sanpo_step $out/$tree/ninja.log ninja -C $out/$tree -j "$(nproc)"
+  rm -f $out/$tree/*.deb
+  (cd $out/$tree && sanpo_step cpack.log cpack -G DEB)
+  debs+=("$(echo $out/$tree/sanpo_*.deb)")
+  [ -f "${debs[-1]}" ] || fail "cpack made no .deb in $out/$tree"
+done
+cmp -s "${debs[0]}" "${debs[1]}" ||
+  fail "two builds of the same tree made different packages: $(cmp "${debs[0]}" "${debs[1]}")"
+deb=${debs[0]}
+
+# Without `file` and dpkg-dev's tools on the PATH, cpack stops and says what to install
+# rather than make a package without the program's dependencies.
+bare=$out/bare-path
+rm -rf "$bare"
+mkdir -p "$bare"
+IFS=: read -r -a path_dirs <<<"$PATH"
+for dir in "${path_dirs[@]}"; do
+  for tool in "$dir"/*; do
+    name=${tool##*/}
+    case $name in file | dpkg-*) continue ;; esac
+    [ -e "$bare/$name" ] || ln -s "$tool" "$bare/$name"
+  done
+done
+rm -f $out/deb-b/*.deb
+if (cd $out/deb-b && PATH=$PWD/../bare-path cpack -G DEB) >$out/bare-path.log 2>&1; then
+  fail "cpack made a package without file and dpkg-shlibdeps"
+fi
+tr -s ' \n' '  ' <$out/bare-path.log |
+  grep -qF "needs programs that are not installed: file (package file), dpkg-shlibdeps (package dpkg-dev)" || fail "cpack without file and dpkg-shlibdeps: $(cat $out/bare-path.log)"
+[ -z "$(ls $out/deb-b/*.deb 2>/dev/null)" ] || fail "a package was left behind"
+
 [ -f "$deb" ] || fail "cpack made no .deb"
 contents=$(dpkg-deb -c "$deb" | awk '{print $1, $6}')
 for entry in "-rwxr-xr-x ./usr/games/sanpo" "-rw-r--r-- ./usr/share/man/man6/sanpo.6.gz" \
@@ -79,18 +116,30 @@ fi
 packaged_desktop=$out/packaged/sanpo.desktop
 mkdir -p $out/packaged
 dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/share/applications/sanpo.desktop >$packaged_desktop
-grep -qx "Exec=/usr/games/sanpo" $packaged_desktop ||
-  fail "the packaged desktop entry does not start /usr/games/sanpo"
+grep -qx "Exec=/usr/games/sanpo" $packaged_desktop &&
+  grep -qx "Exec=/usr/games/sanpo --stop" $packaged_desktop ||
+  fail "the packaged desktop entry does not start /usr/games/sanpo and stop it with --stop"
 report=$(desktop-file-validate $packaged_desktop 2>&1) || true
 [ -z "$report" ] || fail "desktop-file-validate on the packaged entry: $report"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qF "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic" <<<"$depends" ||
   fail "the package does not depend on a Japanese font: $depends"
 grep -q "libx11-6" <<<"$depends" || fail "no dependencies from the binary: $depends"
+grep -q "libstdc++6" <<<"$depends" || fail "the package does not depend on libstdc++6: $depends"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
 dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/games/sanpo >$out/packaged/sanpo
 chmod +x $out/packaged/sanpo
 file -b $out/packaged/sanpo | grep -q ", stripped" || fail "the packaged program is not stripped"
+readelf -d $out/packaged/sanpo | grep -q 'NEEDED.*\[libstdc++\.so\.6\]' ||
+  fail "the packaged program does not link the shared C++ runtime"
+
+# The copyright file in Debian's machine-readable form, the licence's text in full.
+copyright=$out/packaged/copyright
+dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/share/doc/sanpo/copyright >$copyright
+[ "$(head -n 1 $copyright)" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] &&
+  [ "$(grep -c '^License: Expat$' $copyright)" = 2 ] && grep -qx "Files: \*" $copyright &&
+  grep -qx " Permission is hereby granted, free of charge, to any person obtaining a copy" $copyright ||
+  fail "the copyright file is not in the machine-readable form: $(cat $copyright)"
 
 # The packaged program starts and walks on an X server of its own for two seconds.
 sanpo_start_xvfb || fail "no X server to start the packaged program on"
@@ -105,10 +154,18 @@ env -u WAYLAND_DISPLAY DISPLAY=$SANPO_XVFB_DISPLAY $out/packaged/sanpo 2>$out/pa
 sanpo=$!
 sleep 2
 kill -0 "$sanpo" 2>/dev/null || fail "the packaged program ended at once: $(cat $out/packaged/sanpo.log)"
+# The desktop entry's Stop action ends it, as the desktop would run it.
+stop_exec=$(sed -n '/^\[Desktop Action Stop\]/,/^\[/s/^Exec=//p' $packaged_desktop)
+read -r -a stop_command <<<"${stop_exec/#\/usr\/games\/sanpo/$out/packaged/sanpo}"
+env -u WAYLAND_DISPLAY DISPLAY=":$number" "${stop_command[@]}" ||
+  fail "the Stop action ($stop_exec) ended with status $?"
+kill -0 "$sanpo" 2>/dev/null && fail "the Stop action returned with the program still running"
+wait "$sanpo" 2>/dev/null || true
+sanpo=""
 stop
 trap - EXIT
 
-# Errors and warnings fail; every tag left is listed in docs/packaging.md.
-report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) ||
+# Every tag fails, down to the level of information: none is left.
+report=$(lintian --fail-on error,warning,info --display-info "$deb" 2>&1) ||
   fail "lintian on $(basename "$deb"):"$'\n'"$report"
 echo "install: the files, the desktop entry, the manual page and the package pass ($((SECONDS - started)) s)"

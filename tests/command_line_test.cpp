@@ -75,12 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
         OddCase{"a_file", {"notes.txt"}, "sanpo: unexpected argument 'notes.txt'"},
         OddCase{"two_options", {"--help", "--version"}, "sanpo: unexpected argument '--version'"},
         OddCase{"stop_with_more", {"--stop", "now"}, "sanpo: unexpected argument 'now'"},
-        OddCase{"terminal_escape", {"\x1b]0;owned\x07--x"}, "sanpo: unexpected argument '\\x1b]0;owned\\x07--x'"},
+        OddCase{"terminal_escape",
+                {"\x1b]0;owned\x07--x"},
+                "sanpo: unexpected argument '\\x1b]0;owned\\x07--x'"},
         OddCase{"line_break", {"--a\nb"}, "sanpo: unknown option '--a\\x0ab'"},
-        OddCase{"not_ascii", {"さんぽ"}, "sanpo: unexpected argument '\\xe3\\x81\\x95\\xe3\\x82\\x93\\xe3\\x81\\xbd'"},
+        OddCase{"not_ascii",
+                {"さんぽ"},
+                "sanpo: unexpected argument '\\xe3\\x81\\x95\\xe3\\x82\\x93\\xe3\\x81\\xbd'"},
         OddCase{"invalid_utf8", {"\xff\xfe"}, "sanpo: unexpected argument '\\xff\\xfe'"},
         OddCase{"nul_inside", {std::string_view("--a\0b", 5)}, "sanpo: unknown option '--a\\x00b'"},
-        OddCase{"very_long", {kLong}, "sanpo: unexpected argument '" + kLong.substr(0, 60) + "'..."}),
+        OddCase{
+            "very_long", {kLong}, "sanpo: unexpected argument '" + kLong.substr(0, 60) + "'..."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(CommandLineTest, AMissingArgumentPointerCountsAsEmpty) {

@@ -59,11 +59,13 @@ TEST(DisplaysTest, ARelativeWaylandNameLiesInTheRuntimeFolder) {
 }
 
 TEST(IsSanpoExecutableTest, NamesTheProgramByItsFileName) {
-  for (const char* yes : {"/usr/games/sanpo", "/opt/sanpo/bin/sanpo", "/usr/games/sanpo (deleted)"}) {
+  for (const char* yes :
+       {"/usr/games/sanpo", "/opt/sanpo/bin/sanpo", "/usr/games/sanpo (deleted)"}) {
     EXPECT_TRUE(tk::proc::IsSanpoExecutable(yes)) << yes;
   }
-  for (const char* no : {"sanpo", "/usr/bin/sanpo-helper", "/usr/bin/xsanpo", "/opt/sanpo/bin/oneko",
-                         "/usr/games/sanpo (deleted) (deleted)x", "", "/", " (deleted)"}) {
+  for (const char* no :
+       {"sanpo", "/usr/bin/sanpo-helper", "/usr/bin/xsanpo", "/opt/sanpo/bin/oneko",
+        "/usr/games/sanpo (deleted) (deleted)x", "", "/", " (deleted)"}) {
     EXPECT_FALSE(tk::proc::IsSanpoExecutable(no)) << no;
   }
 }
@@ -98,14 +100,14 @@ class ProcTreeTest : public ::testing::Test {
 TEST_F(ProcTreeTest, FindsTheSanposOnTheCallersDisplayAndNothingElse) {
   Process("100", "/usr/games/sanpo", "DISPLAY=:1\0"s);
   Process("101", "/home/u/src/build/src/sanpo (deleted)", "HOME=/h\0DISPLAY=:1\0"s);
-  Process("102", "/usr/games/sanpo", "DISPLAY=:2\0"s);                               // elsewhere
-  Process("103", "/usr/games/sanpo", "DISPLAY=:1\0WAYLAND_DISPLAY=wayland-0\0"s);    // not the same
-  Process("104", "/usr/bin/oneko", "DISPLAY=:1\0"s);                                 // another program
-  Process("105", "/usr/games/sanpo", "");                                            // no display
-  Process("1", "/usr/games/sanpo", "DISPLAY=:1\0"s);                                 // the caller
-  Process("abc", "/usr/games/sanpo", "DISPLAY=:1\0"s);                               // not a process
+  Process("102", "/usr/games/sanpo", "DISPLAY=:2\0"s);                             // elsewhere
+  Process("103", "/usr/games/sanpo", "DISPLAY=:1\0WAYLAND_DISPLAY=wayland-0\0"s);  // not the same
+  Process("104", "/usr/bin/oneko", "DISPLAY=:1\0"s);    // another program
+  Process("105", "/usr/games/sanpo", "");               // no display
+  Process("1", "/usr/games/sanpo", "DISPLAY=:1\0"s);    // the caller
+  Process("abc", "/usr/games/sanpo", "DISPLAY=:1\0"s);  // not a process
   Process("0", "/usr/games/sanpo", "DISPLAY=:1\0"s);
-  Process("99999999999", "/usr/games/sanpo", "DISPLAY=:1\0"s);                       // too long
+  Process("99999999999", "/usr/games/sanpo", "DISPLAY=:1\0"s);  // too long
   EXPECT_EQ(Find(one), (std::vector<pid_t>{100, 101}));
   EXPECT_EQ(Find({":2", std::nullopt}), (std::vector<pid_t>{102}));
   EXPECT_TRUE(Find(one, getuid() + 1).empty()) << "another user's";
@@ -117,14 +119,14 @@ TEST_F(ProcTreeTest, DamagedOrStrangeEntriesAreSkippedWithoutBlocking) {
   fs::remove(fifo / "environ");
   ASSERT_EQ(mkfifo((fifo / "environ").c_str(), 0600), 0);  // a reader would block for ever
   const fs::path gone = Process("201", "/usr/games/sanpo", "");
-  fs::remove(gone / "environ");                             // ended while being looked at
+  fs::remove(gone / "environ");  // ended while being looked at
   const fs::path folder = Process("202", "/usr/games/sanpo", "");
   fs::remove(folder / "environ");
   fs::create_directory(folder / "environ");
   const fs::path noLink = Process("203", "/usr/games/sanpo", "DISPLAY=:1\0"s);
   fs::remove(noLink / "exe");
-  std::ofstream(noLink / "exe") << "/usr/games/sanpo";      // a file, not a link
-  fs::create_symlink(root / "100", root / "204");           // a link, not a process folder
+  std::ofstream(noLink / "exe") << "/usr/games/sanpo";  // a file, not a link
+  fs::create_symlink(root / "100", root / "204");       // a link, not a process folder
   Process("100", "/usr/games/sanpo", "DISPLAY=:1\0"s);
   std::ofstream(root / "205") << "not a folder";
   EXPECT_EQ(Find(one), (std::vector<pid_t>{100}));
@@ -137,7 +139,8 @@ TEST_F(ProcTreeTest, AHugeEnvironmentIsReadOnlySoFar) {
 }
 
 TEST(ProcTreeMissingTest, NoProcFileSystemFindsNothing) {
-  EXPECT_TRUE(tk::proc::FindOwnSanpos("/nonexistent-proc", getuid(), 1, {":1", std::nullopt}).empty());
+  EXPECT_TRUE(
+      tk::proc::FindOwnSanpos("/nonexistent-proc", getuid(), 1, {":1", std::nullopt}).empty());
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ void ShowOptionText(std::string_view text, bool refusal) {
 }
 
 bool StopOwnSanpo() {
-  const proc::Displays caller = proc::DisplaysFrom(
-      Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("XDG_RUNTIME_DIR"));
+  const proc::Displays caller = proc::DisplaysFrom(Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"),
+                                                   Variable("XDG_RUNTIME_DIR"));
   const auto find = [&] { return proc::FindOwnSanpos("/proc", getuid(), getpid(), caller); };
   std::map<pid_t, int> handles;
   for (pid_t pid : find()) handles[pid] = OpenPidHandle(pid);

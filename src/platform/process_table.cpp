@@ -33,7 +33,7 @@ std::optional<pid_t> PidNamed(const char* name) {
 std::optional<std::string> ReadCapped(const std::string& path, std::size_t cap) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   std::optional<std::string> out;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     out.emplace();
@@ -107,7 +107,7 @@ std::vector<pid_t> FindOwnSanpos(const std::string& procRoot, uid_t uid, pid_t s
     const std::optional<pid_t> pid = PidNamed(entry->d_name);
     if (!pid || *pid == self) continue;
     const std::string base = procRoot + "/" + entry->d_name;
-    struct stat st{};
+    struct stat st {};
     // The folder of a process belongs to its user.
     if (lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid) continue;
     const std::optional<std::string> exe = LinkTarget(base + "/exe");

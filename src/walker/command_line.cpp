@@ -72,7 +72,8 @@ Request Read(const std::vector<std::string_view>& args) {
   } else if (first == "--stop") {
     request = {Action::Stop, {}};
   } else {
-    return Refuse(first, first.size() > 1 && first[0] == '-' ? "unknown option" : "unexpected argument");
+    return Refuse(first,
+                  first.size() > 1 && first[0] == '-' ? "unknown option" : "unexpected argument");
   }
   // One option at a time: a second argument is as wrong as an unknown one.
   if (args.size() > 1) return Refuse(args[1], "unexpected argument");

@@ -16,7 +16,8 @@ BOOL CALLBACK NoteSanpoProcess(HWND hwnd, LPARAM found) {
   if (GetClassNameW(hwnd, className, 64) > 0 && std::wstring_view(className) == win32::kFormClass) {
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != 0 && pid != GetCurrentProcessId()) reinterpret_cast<std::set<DWORD>*>(found)->insert(pid);
+    if (pid != 0 && pid != GetCurrentProcessId())
+      reinterpret_cast<std::set<DWORD>*>(found)->insert(pid);
   }
   return TRUE;
 }
