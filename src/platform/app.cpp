@@ -195,6 +195,9 @@ SANPO_EVERY_TICK void DoEvents() {
         break;  // no form of this program has a cancel button
       case EventType::ScaleChanged:
         break;  // served above, for every form
+      case EventType::FrameChanged:
+        form->FrameChanged();
+        break;
       case EventType::CloseBox: {
         bool cancel = form->Design().BorderStyle == 0;
         form->Form_QueryUnload(cancel);

@@ -35,6 +35,13 @@ void Form::CreateWindowFromDesign() {
   spec.icon = ToDevice(design_.Icon, detail::Scale());
   window_ = System().CreateWindow(spec);
   detail::State().windows[window_] = this;
+  PlaceFromDesign();
+  Invalidate();
+}
+
+void Form::FrameChanged() { PlaceFromDesign(); }
+
+void Form::PlaceFromDesign() {
   const FrameInsets in = Insets();
   if (design_.ClientWidth) {
     width_ = *design_.ClientWidth + static_cast<float>(in.left + in.right) * kTwipsPerPixel;
@@ -47,7 +54,6 @@ void Form::CreateWindowFromDesign() {
     top_ = static_cast<float>((double{Screen.Height()} - height_) / 2);
   }
   ApplyGeometry();
-  Invalidate();
 }
 
 void Form::DestroyWindowNow() {

@@ -95,6 +95,9 @@ class Form {
   WindowId Window() const { return window_; }
   const FormDesign& Design() const { return design_; }
   void CreateWindowFromDesign();
+  // The window system's frame around the window changed as it was shown: the client
+  // area keeps its design size, and a form centred by its design is centred again.
+  void FrameChanged();
   void DestroyWindowNow();
   void Invalidate();
   void PaintIfDirty();
@@ -114,6 +117,9 @@ class Form {
 
  private:
   void ApplyGeometry();
+  // The size its design gives the client area, inside the present frame, and the place:
+  // the design's, or centred.
+  void PlaceFromDesign();
   FrameInsets Insets() const;
 
   FormDesign design_;

@@ -51,6 +51,9 @@ enum class EventType {
   // for no window in particular.
   WorkAreaChanged,
   ScaleChanged,  // the display scale changed: every window is drawn again at the new one
+  // The frame the window manager put around a dialog as it showed it is other than the
+  // insets given before: the dialog is placed again around the same client area.
+  FrameChanged,
 };
 
 struct Event {

@@ -36,6 +36,8 @@ const char* EventName(tk::EventType type) {
       return "work-area";
     case tk::EventType::ScaleChanged:
       return "scale-changed";
+    case tk::EventType::FrameChanged:
+      return "frame-changed";
   }
   return "?";
 }

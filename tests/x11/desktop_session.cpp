@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -129,13 +130,25 @@ Child& DesktopSession::StartWindowManager(const std::string& program,
   ::Display* d = eye_->display();
   const ::Window probe = XCreateSimpleWindow(d, eye_->Root(), 0, 0, 10, 10, 0, 0, 0);
   const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  const Atom ask = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = probe;
-  request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.message_type = ask;
   request.xclient.format = 32;
+  // One that does not answer the request (KWin) is ready once it frames a mapped window.
+  bool mapped = false;
   Within(15000, [&] {
-    XSendEvent(d, eye_->Root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    const std::vector<std::string> supported = eye_->AtomNames(eye_->Root(), "_NET_SUPPORTED");
+    const bool answers = std::find(supported.begin(), supported.end(),
+                                   "_NET_REQUEST_FRAME_EXTENTS") != supported.end();
+    if (answers) {
+      XSendEvent(d, eye_->Root(), False, SubstructureNotifyMask | SubstructureRedirectMask,
+                 &request);
+    } else if (!supported.empty() && !mapped) {
+      XMapWindow(d, probe);
+      mapped = true;
+    }
     XSync(d, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return eye_->Cardinals(probe, "_NET_FRAME_EXTENTS").size() == 4;

@@ -110,8 +110,14 @@ struct VersionBoxCheck {
   int closeFromRight, closeFromTop;
 
   void CentredWithoutMinimizeOrMaximize(::Window client) {
-    const PixelRect f = s.Eye().Rect(FrameOf(s, client));
-    const PixelRect c = s.Eye().Rect(client);
+    // A window manager that sets the frame's extents only as it maps the box sees it
+    // placed once more around its frame a moment later.
+    PixelRect f, c;
+    DesktopSession::Within(2000, [&] {
+      f = s.Eye().Rect(FrameOf(s, client));
+      c = s.Eye().Rect(client);
+      return std::abs(f.left + f.right - 1024) <= 2 && std::abs(f.top + f.bottom - 768) <= 2;
+    });
     EXPECT_GT(c.top, f.top) << "framed, with a title bar";
     EXPECT_NEAR((f.left + f.right) / 2.0, 512, 1) << "the frame's centre is the screen's";
     EXPECT_NEAR((f.top + f.bottom) / 2.0, 384, 1);
@@ -360,6 +366,24 @@ TEST_F(XfceTest, TheWalkerStandsOnXfcePanelsTopEdgeAlongTheBottom) {
 TEST_F(XfceTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   StartXfwm4();
   VersionBoxCheck{session, 15, 15}.Run();
+}
+
+// KDE's window manager with its own decoration, Breeze, compositing on llvmpipe. It does
+// not answer _NET_REQUEST_FRAME_EXTENTS, sets the extents as it maps the box, and gives
+// minimize buttons by window type alone.
+class KWinTest : public ::testing::Test {
+ protected:
+  void StartKWin() {
+    session.StartBus();
+    session.WriteConfig("kwinrc", "[org.kde.kdecoration2]\nlibrary=org.kde.breeze\n");
+    session.StartWindowManager("kwin_x11", {"--replace"});
+  }
+  DesktopSession session;
+};
+
+TEST_F(KWinTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
+  StartKWin();
+  VersionBoxCheck{session, 20, 20}.Run();
 }
 
 // Two monitors side by side, the primary first in `monitors`; tint2 panels along the bottom

@@ -1,6 +1,7 @@
 // The program on a real X server whose desktop asks for 96, 144 and 192 dots per inch
 // (Xft.dpi): each logical pixel is a k x k block, so the figure stands on the panel's
-// edge and the balloon's outline is closed at every scale.
+// edge and the balloon's outline is closed at every scale. At 288 the panel's edge is no
+// multiple of 3: every window is shown the remainder lower.
 #include "program_fixture.h"  // first: it brings gtest in before Xlib
 
 #include <X11/extensions/shape.h>
@@ -37,7 +38,13 @@ class ScaleTest : public ProgramTest, public ::testing::WithParamInterface<Scale
     eye.DeleteRootProperty("_NET_WORKAREA");
   }
   int K() const { return GetParam().k; }
-  PixelRect DevicePixelsOf(const tk::Form& f) const { return tk::ToDevice(PixelsOf(f), K()); }
+  PixelRect DevicePixelsOf(const tk::Form& f) const {
+    PixelRect r = tk::ToDevice(PixelsOf(f), K());
+    const std::int32_t shift = tk::GroundShift(kPanelTop, K());
+    r.top += shift;
+    r.bottom += shift;
+    return r;
+  }
   template <class Record>
   std::vector<PixelRect> DeviceRectsOf(const Record& r) const {
     std::vector<PixelRect> out;
@@ -62,8 +69,7 @@ TEST_P(ScaleTest, TheWalkersOutlineIsItsFrameEnlargedAndItsFeetTouchThePanel) {
       EXPECT_EQ(r, DevicePixelsOf(*frmWalker));
       EXPECT_EQ(r.right - r.left, (figureB ? 25 : 32) * K());
       // Every frame has pixels in its window's last row: the figure's lowest row.
-      EXPECT_LE(r.bottom, kPanelTop);
-      EXPECT_GT(r.bottom, kPanelTop - K()) << "within one device pixel less than the scale";
+      EXPECT_EQ(r.bottom, kPanelTop) << "the feet touch the panel's edge";
     }
     tk::testing::Reset(nullptr);
     program_state::Fresh(tk::CreateNativeSystem());
@@ -167,7 +173,8 @@ TEST_P(ScaleTest, TheMenuIsLaidOutInLogicalPixelsAndShownAtTheScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, ScaleTest,
-                         ::testing::Values(ScaleCase{96, 1}, ScaleCase{144, 2}, ScaleCase{192, 2}),
+                         ::testing::Values(ScaleCase{96, 1}, ScaleCase{144, 2}, ScaleCase{192, 2},
+                                           ScaleCase{288, 3}),
                          [](const auto& info) { return std::to_string(info.param.dpi) + "_dpi"; });
 
 }  // namespace

@@ -53,6 +53,15 @@ bool X11System::Serve(XEvent& e, std::optional<tk::Event>& news) {
     }
     return true;
   }
+  if (e.type == PropertyNotify) {
+    NativeWindow* w = FindX(e.xany.window);
+    if (w != nullptr && FrameArrived(*w, e.xproperty)) {
+      news.emplace();
+      news->type = tk::EventType::FrameChanged;
+      news->window = byXid_.at(w->xid);
+    }
+    return true;  // the window's other properties are its own
+  }
   if (e.type != Expose && e.type != MapNotify) return false;
   const NativeWindow* w = FindX(e.xany.window);
   if (w == nullptr) return true;  // a window already destroyed, or not ours

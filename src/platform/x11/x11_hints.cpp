@@ -61,14 +61,20 @@ void SetDialogHints(const Connection& c, ::Window w, const tk::WindowSpec& spec,
                          kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
   XChangeProperty(c.display, w, c.atoms.motifWmHints, c.atoms.motifWmHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
-  // Openbox gives every dialog, normal and utility window an iconify and a maximize button
-  // whatever its Motif hints ask (it reads their decorations only as all or none); only
-  // the toolbar and menu types go without. Under openbox the box is a toolbar, so that
-  // its title bar carries the close box alone; other window managers go by the hints.
+  // Two window managers give a dialog a minimize button whatever its Motif hints ask, and
+  // go by the window type alone. Openbox gives one to every dialog, normal and utility
+  // window (it reads the decorations only as all or none); only its toolbar and menu
+  // types go without, so under openbox the box is a toolbar. KWin ignores the Motif
+  // minimize function and lets every normal and dialog window minimize, transient or not
+  // (a transient whose owner is not shown most of all); its utility windows alone keep
+  // a close box without one, where its toolbars lose the close box too. The other window
+  // managers go by the hints.
   std::vector<Atom> type{c.atoms.netWmWindowTypeDialog};
-  if (WindowManagerName(c) == "Openbox") {
-    type.insert(type.begin(), XInternAtom(c.display, "_NET_WM_WINDOW_TYPE_TOOLBAR", False));
-  }
+  const std::string manager = WindowManagerName(c);
+  const char* closeOnly = manager == "Openbox" ? "_NET_WM_WINDOW_TYPE_TOOLBAR"
+                          : manager == "KWin"  ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                               : nullptr;
+  if (closeOnly != nullptr) type.insert(type.begin(), XInternAtom(c.display, closeOnly, False));
   SetAtoms(c, w, c.atoms.netWmWindowType, type);
   std::vector<Atom> state;
   if (!spec.showInTaskbar) state.push_back(c.atoms.netWmStateSkipTaskbar);
@@ -150,12 +156,30 @@ std::string WindowManagerName(const Connection& c) {
   return name;
 }
 
-tk::FrameInsets RequestFrameExtents(const Connection& c, ::Window w) {
-  if (WindowManagerCheck(c) == 0) return {};
+std::optional<tk::FrameInsets> FrameExtents(const Connection& c, ::Window w) {
   const Atom extents = XInternAtom(c.display, "_NET_FRAME_EXTENTS", False);
-  XWindowAttributes a{};
-  XGetWindowAttributes(c.display, w, &a);
-  XSelectInput(c.display, w, a.your_event_mask | PropertyChangeMask);
+  const std::vector<long> v = Property32(c, w, extents, XA_CARDINAL);
+  if (v.size() != 4) return std::nullopt;
+  // No frame is a thousand pixels wide: a larger value is damage, not a frame.
+  auto px = [](long x) { return static_cast<std::int32_t>(std::clamp(x, 0L, 1000L)); };
+  return tk::FrameInsets{px(v[0]), px(v[2]), px(v[1]), px(v[3])};  // left, right, top, bottom
+}
+
+namespace {
+
+bool Supports(const Connection& c, const char* name) {
+  const Atom supported = XInternAtom(c.display, "_NET_SUPPORTED", False);
+  const Atom wanted = XInternAtom(c.display, name, False);
+  const std::vector<long> atoms = Property32(c, c.root, supported, XA_ATOM);
+  return std::find(atoms.begin(), atoms.end(), static_cast<long>(wanted)) != atoms.end();
+}
+
+}  // namespace
+
+tk::FrameInsets RequestFrameExtents(const Connection& c, ::Window w) {
+  // A window manager that does not say it answers the request (KWin) is not asked: the
+  // frame is heard of when it sets the window's extents as it maps it.
+  if (WindowManagerCheck(c) == 0 || !Supports(c, "_NET_REQUEST_FRAME_EXTENTS")) return {};
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = w;
@@ -163,15 +187,11 @@ tk::FrameInsets RequestFrameExtents(const Connection& c, ::Window w) {
   request.xclient.format = 32;
   XSendEvent(c.display, c.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
   XFlush(c.display);
-  // The answer is a property on the window; a window manager that does not know the
-  // request never sets it, so the wait is short.
+  // The answer is a property on the window, which hears of its changes; one that says it
+  // answers and never does costs this wait once, and its frame comes with the map.
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   for (;;) {
-    const std::vector<long> v = Property32(c, w, extents, XA_CARDINAL);
-    if (v.size() == 4) {
-      auto px = [](long x) { return static_cast<std::int32_t>(std::clamp(x, 0L, 1000L)); };
-      return {px(v[0]), px(v[2]), px(v[1]), px(v[3])};  // left, right, top, bottom
-    }
+    if (const auto frame = FrameExtents(c, w)) return *frame;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
     if (left.count() <= 0) return {};

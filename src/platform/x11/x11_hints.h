@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/region.h"
@@ -25,9 +26,13 @@ void SetFixedGeometry(const Connection& c, ::Window w, const tk::PixelRect& rect
 // the new window.
 void SetNoShadow(const Connection& c, ::Window w);
 // What the window manager's frame adds around the client `w` (not mapped yet), as the
-// window manager answers _NET_REQUEST_FRAME_EXTENTS; nothing without a window manager
-// or without an answer in good time.
+// window manager answers _NET_REQUEST_FRAME_EXTENTS; nothing without a window manager,
+// without the request among those it supports, or without an answer in good time.
+// The window must select PropertyChangeMask.
 tk::FrameInsets RequestFrameExtents(const Connection& c, ::Window w);
+// The window's _NET_FRAME_EXTENTS as the window manager set them; none while unset or
+// not four cardinals.
+std::optional<tk::FrameInsets> FrameExtents(const Connection& c, ::Window w);
 // The running window manager's _NET_WM_NAME; empty without one.
 std::string WindowManagerName(const Connection& c);
 

@@ -180,14 +180,10 @@ void X11System::MessageBox(std::string_view text) {
   spec.kind = tk::WindowKind::FixedDialog;  // the title stays empty: the box has none
   const tk::WindowId id = Create(spec, true);
   const ::Window xid = XWindowOf(id);
-  const tk::ScreenMetrics screen = Screen();
-  // Centred as a whole, frame included.
-  const tk::FrameInsets in = FrameOf(*Find(id));
-  const std::int32_t outerWidth = width * k + in.left + in.right;
-  const std::int32_t outerHeight = height * k + in.top + in.bottom;
-  const std::int32_t left = (screen.widthPx - outerWidth) / 2;
-  const std::int32_t top = (screen.heightPx - outerHeight) / 2;
-  SetWindowRect(id, {left, top, left + outerWidth, top + outerHeight});
+  // Centred as a whole, frame included; again when the frame comes with the map.
+  NativeWindow& box = *Find(id);
+  FrameOf(box);
+  Centre(box, width * k, height * k);
   Paint(id, tk::ToDevice(scene, k));
   SetVisible(id, true);
 
@@ -211,7 +207,8 @@ void X11System::MessageBox(std::string_view text) {
   // Modal: other windows are repainted, and their closing and the desktop's news are kept
   // for later, but the mouse and the keys reach only the box.
   auto keep = [](const tk::Event& event) {
-    return event.type == tk::EventType::CloseBox || event.type == tk::EventType::WorkAreaChanged;
+    return event.type == tk::EventType::CloseBox || event.type == tk::EventType::WorkAreaChanged ||
+           event.type == tk::EventType::FrameChanged;
   };
   RunModal(xid, own, keep, [](bool) { return tk::kNoDeadline; });
   DestroyWindow(id);

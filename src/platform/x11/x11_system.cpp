@@ -102,7 +102,8 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
   // into whatever comes into view itself. Every reshape of the walker would otherwise send
   // an Expose back, and its copy a NoExpose, on every tick.
   a.event_mask = ButtonPressMask | KeyPressMask;
-  if (!borderless) a.event_mask |= StructureNotifyMask;  // to give a shown dialog the keys
+  // A dialog hears that it is mapped, to take the keys, and of its frame's extents.
+  if (!borderless) a.event_mask |= StructureNotifyMask | PropertyChangeMask;
   // The walker and the balloon, not the menu, go without a shadow. xcompmgr reads a
   // window's type once, when it learns of the window, so the type must be there before any
   // other client hears of it: the server, held from the creation to the properties, serves
@@ -159,6 +160,41 @@ tk::FrameInsets X11System::Insets(tk::WindowKind kind) {
   if (kind == tk::WindowKind::Borderless) return {};
   NativeWindow* w = Find(newestDialog_);
   return w == nullptr ? tk::FrameInsets{} : FrameOf(*w);
+}
+
+bool X11System::FrameArrived(NativeWindow& w, const XPropertyEvent& e) {
+  if (w.spec.kind != tk::WindowKind::FixedDialog || w.frameHeard) return false;
+  if (frameExtents_ == None) frameExtents_ = XInternAtom(c_.display, "_NET_FRAME_EXTENTS", False);
+  if (e.atom != frameExtents_ || e.state != PropertyNewValue) return false;
+  const std::optional<tk::FrameInsets> frame = FrameExtents(c_, w.xid);
+  if (!frame) return false;
+  // Once: the frame the window manager put on at the map. A later change (a new theme)
+  // would move a box the user may have dragged since.
+  w.frameHeard = true;
+  w.frameAsked = true;
+  const tk::FrameInsets& was = w.frame;
+  if (frame->left == was.left && frame->top == was.top && frame->right == was.right &&
+      frame->bottom == was.bottom) {
+    return false;
+  }
+  const std::int32_t clientWidth = w.outer.right - w.outer.left - was.left - was.right;
+  const std::int32_t clientHeight = w.outer.bottom - w.outer.top - was.top - was.bottom;
+  w.frame = *frame;
+  if (w.own) {
+    Centre(w, clientWidth, clientHeight);  // the backend's own box: centred here
+    return false;
+  }
+  return true;  // a form's: the toolkit places it again around the same client area
+}
+
+void X11System::Centre(NativeWindow& w, std::int32_t clientWidth, std::int32_t clientHeight) {
+  const tk::ScreenMetrics screen = Screen();
+  const std::int32_t outerWidth = clientWidth + w.frame.left + w.frame.right;
+  const std::int32_t outerHeight = clientHeight + w.frame.top + w.frame.bottom;
+  const std::int32_t left = (screen.widthPx - outerWidth) / 2;
+  const std::int32_t top = (screen.heightPx - outerHeight) / 2;
+  w.outer = {left, top, left + outerWidth, top + outerHeight};
+  Place(w);
 }
 
 const tk::FrameInsets& X11System::FrameOf(NativeWindow& w) {

@@ -31,7 +31,8 @@ struct NativeWindow {
   bool own = false;     // a menu or message box of this backend: its events are not reported
   tk::FrameInsets frame;  // what the window manager's frame adds around a dialog
   bool frameAsked = false;
-  Pixmap pixmap = 0;  // the persistent image, the window's size
+  bool frameHeard = false;  // the window manager has set the extents since
+  Pixmap pixmap = 0;        // the persistent image, the window's size
   int pixmapWidth = 0, pixmapHeight = 0;
   XftDraw* draw = nullptr;
   std::optional<tk::Scene> scene;  // the last painted, redrawn when the size changes
@@ -85,6 +86,12 @@ class X11System final : public tk::WindowSystem {
   void DesktopChanged();
   // The frame the window manager puts around a dialog, asked once before it is shown.
   const tk::FrameInsets& FrameOf(NativeWindow& w);
+  // The dialog's _NET_FRAME_EXTENTS came with its map, first set or other than asked:
+  // the frame taken, once. True when the toolkit is to hear of it (a form's dialog); the
+  // backend's own box is centred again here.
+  bool FrameArrived(NativeWindow& w, const XPropertyEvent& e);
+  // The backend's own dialog centred on the screen, its frame included.
+  void Centre(NativeWindow& w, std::int32_t clientWidth, std::int32_t clientHeight);
   // The work an event asks of this client itself: a repaint, a dialog's focus, the keyboard
   // map, the desktop's monitors and work area. True when that is all the event is for;
   // `news` is then what the toolkit hears of it (the work area changed), if anything.
@@ -124,6 +131,7 @@ class X11System final : public tk::WindowSystem {
   std::map<::Window, tk::WindowId> byXid_;
   tk::WindowId nextId_ = 1;
   tk::WindowId newestDialog_ = 0;  // the form's dialog whose frame Insets answers for
+  Atom frameExtents_ = None;       // _NET_FRAME_EXTENTS, once a dialog has heard of one
   std::deque<tk::Event> held_;     // events a menu's or message box's own loop read ahead
   LateErrors shapeErrors_;         // refused outlines, reported by the next shaping
   std::vector<XRectangle> rects_;  // an outline on its way, kept for the next
