@@ -1,5 +1,6 @@
 // The installed icons: the hicolor_icons program run for real, its PNG files read back
-// with libpng and held pixel by pixel to the figure icon's drawn rows.
+// with libpng and held pixel by pixel to the drawn rows they come from; and the drawn
+// rows themselves, whose black never meets the panel behind them.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "theme_icons.h"
 #include "walker/figure_icon.h"
 
 namespace {
@@ -80,8 +82,8 @@ struct SizeCase {
 };
 
 TEST_F(HicolorIconsTest, EverySizeIsADrawnImageEnlargedPixelForPixel) {
-  const SizeCase cases[] = {{16, figure_icon::kSmall},  {32, figure_icon::kLarge},
-                            {48, figure_icon::kSmall},  {64, figure_icon::kLarge},
+  const SizeCase cases[] = {{16, theme_icons::kSmall},  {32, figure_icon::kLarge},
+                            {48, theme_icons::kMedium}, {64, figure_icon::kLarge},
                             {128, figure_icon::kLarge}, {256, figure_icon::kLarge}};
   ASSERT_EQ(RunGenerator(Into(dir_, "16 32 48 64 128 256")), 0);
   for (const SizeCase& c : cases) {
@@ -113,7 +115,67 @@ TEST_F(HicolorIconsTest, EverySizeIsADrawnImageEnlargedPixelForPixel) {
 TEST_F(HicolorIconsTest, ASizeNoWholeFactorReachesIsRefusedAndWritesNothingForIt) {
   EXPECT_EQ(RunGenerator(Into(dir_, "24")), 1);
   EXPECT_FALSE(fs::exists(dir_ / "24x24"));
+  EXPECT_EQ(RunGenerator(Into(dir_, "16 24")), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "16x16")) << "nothing written when one size is refused";
 }
+
+TEST_F(HicolorIconsTest, ThePreviewIsOnePictureOfTheGivenSizes) {
+  const fs::path file = dir_ / "preview.png";
+  fs::create_directories(dir_);
+  ASSERT_EQ(RunGenerator("--preview '" + file.string() + "' 16 48"), 0);
+  Png png;
+  ASSERT_TRUE(ReadPng(file, png));
+  EXPECT_GT(png.width, 2 * (16 + 48 * 4));
+  EXPECT_EQ(RunGenerator("--preview '" + file.string() + "'"), 2) << "no size";
+  EXPECT_EQ(RunGenerator("--preview '" + file.string() + "' 20"), 1);
+}
+
+// On a dark panel the black fill vanishes and only the outline shows the figure: it must
+// be closed, every black pixel with outline or black on all eight sides, the image's
+// edge counting as panel; and outline only where it borders the figure.
+struct DrawnCase {
+  const char* what;
+  std::span<const std::string_view> rows;
+};
+
+class OutlineTest : public ::testing::TestWithParam<DrawnCase> {};
+
+TEST_P(OutlineTest, TheBlackFigureIsClosedInItsCyanOutline) {
+  const std::span<const std::string_view> rows = GetParam().rows;
+  const int side = static_cast<int>(rows.size());
+  auto at = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= side || y >= side) return '.';
+    return rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+  };
+  int black = 0;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const char here = at(x, y);
+      ASSERT_TRUE(here == 'K' || here == 'C' || here == '.') << x << "," << y;
+      bool touchesPanel = false, touchesBlack = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          touchesPanel = touchesPanel || at(x + dx, y + dy) == '.';
+          touchesBlack = touchesBlack || at(x + dx, y + dy) == 'K';
+        }
+      }
+      if (here == 'K') {
+        ++black;
+        EXPECT_FALSE(touchesPanel) << "black meets the panel at " << x << "," << y;
+      }
+      if (here == 'C') {
+        EXPECT_TRUE(touchesBlack) << "outline off the figure at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(black, side * side / 10) << "a figure, not a stroke";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, OutlineTest,
+                         ::testing::Values(DrawnCase{"theme16", theme_icons::kSmall},
+                                           DrawnCase{"icon32", figure_icon::kLarge},
+                                           DrawnCase{"theme48", theme_icons::kMedium}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(HicolorIconsTest, BadArgumentsAreRefused) {
   struct Case {
