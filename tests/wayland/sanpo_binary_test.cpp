@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "../silent_socket.h"
 #include "child_process.h"
 #include "sway.h"
 
@@ -78,5 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDisplayCase{"nothing_there", "/nonexistent/wayland-9",
                                     "WAYLAND_DISPLAY '/nonexistent/wayland-9' cannot be reached"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A compositor that is stopped or hung takes the connection and never answers: the set-up
+// gives up on it within its deadline, well inside the limit only a hang reaches.
+TEST(SilentCompositorTest, WithoutDisplayItSaysTheCompositorDoesNotAnswerAndEndsWithStatusOne) {
+  std::string dir = (std::filesystem::temp_directory_path() / "sanpo-silent-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string socket = dir + "/wayland-silent";
+  {
+    SilentSocket silent(socket);
+    ASSERT_TRUE(silent.Listening());
+    Child sanpo = Child::Spawn(SANPO_BINARY, {{"WAYLAND_DISPLAY", socket}, {"DISPLAY", ""}});
+    EXPECT_EQ(sanpo.Wait(10000), 1) << "still waiting for the compositor";
+    EXPECT_EQ(sanpo.Stderr(), "sanpo: no display to run on: the compositor on WAYLAND_DISPLAY '" +
+                                  socket + "' does not answer, and DISPLAY is not set\n");
+  }
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace

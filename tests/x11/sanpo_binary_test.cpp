@@ -6,11 +6,17 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 
 #include "../record_rects.h"
+#include "../silent_socket.h"
 #include "child_process.h"
 #include "shape/mod_RGN_Data.h"
 #include "shape/mod_RGN_Proc.h"
@@ -221,6 +227,120 @@ TEST_F(SanpoTest, AWalkerThatCannotBeShapedGetsTheMessageAndTheProgramEndsWithSt
   EXPECT_EQ(focus, box) << "the box has the keyboard";
   eye.Key(XK_Return);
   EXPECT_EQ(sanpo.Wait(5000), 1);
+}
+
+// A display number of the test's own, at Linux's abstract socket name, which Xlib tries
+// first; the socket goes with the test.
+class FakeDisplay {
+ public:
+  FakeDisplay() {
+    for (int n = 20000 + getpid() % 5000; socket_ == nullptr || !socket_->Listening(); ++n) {
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+      socket_ = std::make_unique<SilentSocket>("/tmp/.X11-unix/X" + std::to_string(n), true);
+      name_ = ':' + std::to_string(n);
+    }
+  }
+  const std::string& Name() const { return name_; }
+  int Fd() const { return socket_->Fd(); }
+
+ private:
+  std::unique_ptr<SilentSocket> socket_;
+  std::string name_;
+};
+
+TEST(SilentDisplayTest, AServerThatNeverAnswersEndsTheProgramWithOneLineAndStatusOne) {
+  const FakeDisplay silent;
+  Child sanpo = Child::Spawn(SANPO_BINARY, {{"DISPLAY", silent.Name()}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(sanpo.Wait(10000), 1) << "still waiting for the X server";
+  EXPECT_EQ(sanpo.Stderr(),
+            "sanpo: no display to run on: WAYLAND_DISPLAY is not set, and DISPLAY '" +
+                silent.Name() + "' does not answer\n");
+}
+
+TEST_F(SanpoTest, ACompositorThatNeverAnswersLeavesTheProgramToRunOnDisplay) {
+  std::string dir = (std::filesystem::temp_directory_path() / "sanpo-silent-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  {
+    SilentSocket compositor(dir + "/wayland-silent");
+    ASSERT_TRUE(compositor.Listening());
+    Child sanpo = Child::Spawn(SANPO_BINARY, {{"DISPLAY", x11test::TestDisplay()},
+                                              {"WAYLAND_DISPLAY", dir + "/wayland-silent"}});
+    EXPECT_NE(eye.WaitShownOf(sanpo.Pid(), 10000), 0u) << sanpo.Stderr();
+    EXPECT_TRUE(sanpo.Running());
+    EXPECT_EQ(sanpo.Stderr(), "");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A display that answers the connection's set-up (relayed from a real server) and then reads
+// no more: the program's next request meets a broken connection, as when the server dies
+// just then.
+class DeafAfterSetUp {
+ public:
+  explicit DeafAfterSetUp(const std::string& real) {
+    relay_ = std::thread([this, real] { Relay("/tmp/.X11-unix/X" + real.substr(1)); });
+  }
+  ~DeafAfterSetUp() {
+    shutdown(listener_.Fd(), SHUT_RDWR);  // an accept still waiting returns
+    relay_.join();
+    for (const int fd : {client_, server_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  const std::string& Name() const { return listener_.Name(); }
+
+ private:
+  static bool Exactly(int fd, std::string& bytes, std::size_t n) {
+    const std::size_t from = bytes.size();
+    bytes.resize(from + n);
+    for (std::size_t got = 0; got < n;) {
+      const ssize_t r = read(fd, bytes.data() + from + got, n - got);
+      if (r <= 0) return false;
+      got += static_cast<std::size_t>(r);
+    }
+    return true;
+  }
+  static unsigned Card16(const std::string& b, std::size_t at, bool little) {
+    const auto lo = static_cast<unsigned char>(b[at + (little ? 0 : 1)]);
+    const auto hi = static_cast<unsigned char>(b[at + (little ? 1 : 0)]);
+    return lo | hi << 8;
+  }
+  void Relay(const std::string& realSocket) {
+    client_ = accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
+    server_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, realSocket.c_str(), realSocket.size() + 1);
+    if (client_ < 0 || connect(server_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+    // The set-up request: 12 bytes, then the authorisation's name and data, each padded.
+    std::string request;
+    if (!Exactly(client_, request, 12)) return;
+    const bool little = request[0] == 'l';
+    const auto pad = [](unsigned n) { return (n + 3) / 4 * 4; };
+    if (!Exactly(client_, request,
+                 pad(Card16(request, 6, little)) + pad(Card16(request, 8, little))) ||
+        write(server_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+      return;
+    }
+    // The answer: 8 bytes, then as many 4-byte units as they say.
+    std::string reply;
+    if (!Exactly(server_, reply, 8) || !Exactly(server_, reply, 4u * Card16(reply, 6, little)))
+      return;
+    // The program's next write finds the connection closed for writing.
+    shutdown(client_, SHUT_RD);
+    [[maybe_unused]] const ssize_t sent = write(client_, reply.data(), reply.size());
+  }
+
+  FakeDisplay listener_;
+  int client_ = -1, server_ = -1;
+  std::thread relay_;
+};
+
+TEST(BrokenConnectionTest, AConnectionBrokenAfterTheSetUpIsReportedInOneLineWithStatusOne) {
+  const DeafAfterSetUp deaf(x11test::TestDisplay());
+  Child sanpo = Child::Spawn(SANPO_BINARY, {{"DISPLAY", deaf.Name()}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(sanpo.Wait(10000), 1) << "128 + 13: killed by SIGPIPE";
+  EXPECT_EQ(sanpo.Stderr(), "sanpo: lost the connection to display '" + deaf.Name() + "'\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/broken_pipes.h"
 #include "platform/native_system.h"
 #include "platform/wayland/wl_entry.h"
 #include "platform/x11/x11_entry.h"
@@ -11,11 +12,13 @@
 namespace tk {
 
 std::unique_ptr<WindowSystem> CreateNativeSystem() {
+  tk::IgnoreBrokenPipes();
   std::string why;
   if (auto wayland = wl::TryCreateSystem(why)) return wayland;
-  if (auto x = x11::TryCreateSystem()) return x;
   const std::string display = x11::DisplayTried();
-  std::fprintf(stderr, "sanpo: no display to run on: %s, and DISPLAY %s\n", why.c_str(),
+  const std::string neither = "sanpo: no display to run on: " + why + ", and DISPLAY ";
+  if (auto x = x11::TryCreateSystem(neither + "'" + display + "' does not answer\n")) return x;
+  std::fprintf(stderr, "%s%s\n", neither.c_str(),
                display.empty() ? "is not set" : ("'" + display + "' cannot be opened").c_str());
   std::exit(1);
 }

@@ -1,13 +1,21 @@
 // Connecting: the registry's globals, and whether they are enough for this backend.
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix_clock.h"
 #include "platform/wayland/wl_entry.h"
 #include "platform/wayland/wl_requirements.h"
 #include "platform/wayland/wl_system.h"
 
 namespace wl {
 namespace {
+
+// A compositor that is stopped or hung still accepts the connection; past this, the set-up
+// takes it as absent, and X11 may be tried instead.
+constexpr std::uint64_t kSetUpDeadlineMs = 2000;
 
 void OnOutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                       std::int32_t, const char*, const char*, std::int32_t) {}
@@ -59,6 +67,50 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
+enum class Answer { kAnswered, kBroken, kSilent };
+
+// A round trip that gives up at `deadline` (milliseconds of the monotonic clock), where
+// wl_display_roundtrip would wait for ever.
+Answer RoundtripBefore(wl_display* display, std::uint64_t deadline) {
+  bool done = false;
+  static const wl_callback_listener kDone = {
+      [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+  wl_callback* sync = wl_display_sync(display);
+  if (sync == nullptr) return Answer::kBroken;
+  wl_callback_add_listener(sync, &kDone, &done);
+  Answer answer = Answer::kAnswered;
+  while (!done && answer == Answer::kAnswered) {
+    if (wl_display_prepare_read(display) != 0) {
+      if (wl_display_dispatch_pending(display) < 0) answer = Answer::kBroken;
+      continue;
+    }
+    // A peer that reads nothing fills the socket: then room to write is what is awaited.
+    const bool unsent = wl_display_flush(display) < 0;
+    if (unsent && errno != EAGAIN) {
+      wl_display_cancel_read(display);
+      answer = Answer::kBroken;
+      break;
+    }
+    const std::uint64_t now = tk::MonotonicMilliseconds();
+    pollfd p{wl_display_get_fd(display), static_cast<short>(unsent ? POLLOUT : POLLIN), 0};
+    const int ready = now >= deadline ? 0 : poll(&p, 1, static_cast<int>(deadline - now));
+    if (ready <= 0 || (p.revents & POLLIN) == 0) {
+      wl_display_cancel_read(display);
+      if (ready == 0) answer = Answer::kSilent;
+      if (ready < 0 && errno != EINTR) answer = Answer::kBroken;
+      if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        answer = Answer::kBroken;
+      }
+      continue;
+    }
+    if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0) {
+      answer = Answer::kBroken;
+    }
+  }
+  wl_callback_destroy(sync);
+  return answer;
+}
+
 }  // namespace
 
 void Disconnect(Globals& g) {
@@ -93,10 +145,16 @@ std::unique_ptr<tk::WindowSystem> TryCreateSystem(std::string& why) {
   g.registry = wl_display_get_registry(g.display);
   wl_registry_add_listener(g.registry, &kRegistryListener, &g);
   // Twice: the first answer brings the globals, the second what they tell when bound.
-  const bool answered =
-      wl_display_roundtrip(g.display) >= 0 && wl_display_roundtrip(g.display) >= 0;
+  const std::uint64_t deadline = tk::MonotonicMilliseconds() + kSetUpDeadlineMs;
+  Answer answer = RoundtripBefore(g.display, deadline);
+  if (answer == Answer::kAnswered) answer = RoundtripBefore(g.display, deadline);
+  if (answer == Answer::kSilent) {
+    why = "the compositor on WAYLAND_DISPLAY '" + g.name + "' does not answer";
+    Disconnect(g);
+    return nullptr;
+  }
   Offer offer;
-  offer.answered = answered;
+  offer.answered = answer == Answer::kAnswered;
   offer.layerShell = g.layerShellOffered;
   offer.compositor = g.compositor != nullptr;
   offer.sharedMemory = g.shm != nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/every_tick.h"
+#include "platform/x11/x11_silence.h"
 
 namespace x11 {
 namespace {
@@ -75,7 +76,8 @@ unsigned Channel8(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 Connection OpenConnectionOrExit() {
-  std::optional<Connection> c = TryOpenConnection();
+  std::optional<Connection> c =
+      TryOpenConnection("sanpo: display '" + DisplayNameInUse() + "' does not answer\n");
   if (!c) {
     std::fprintf(stderr, "sanpo: cannot open display '%s' (is DISPLAY set?)\n",
                  DisplayNameInUse().c_str());
@@ -89,14 +91,17 @@ std::string DisplayNameInUse() {
   return name != nullptr ? name : "";
 }
 
-std::optional<Connection> TryOpenConnection() {
+std::optional<Connection> TryOpenConnection(const std::string& silentLine) {
+  // The set-up and the atoms' round trip below.
+  const SilenceDeadline deadline(silentLine);
   Connection c;
-  c.display = XOpenDisplay(nullptr);
   c.name = DisplayNameInUse();
-  if (c.display == nullptr) return std::nullopt;
+  // Before the set-up: a connection that breaks during it is reported by our line too.
   g_displayName = c.name;
-  XSetErrorHandler(OnProtocolError);
   XSetIOErrorHandler(OnConnectionLost);
+  c.display = XOpenDisplay(nullptr);
+  if (c.display == nullptr) return std::nullopt;
+  XSetErrorHandler(OnProtocolError);
 
   c.screen = DefaultScreen(c.display);
   c.root = RootWindow(c.display, c.screen);

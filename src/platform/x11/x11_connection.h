@@ -38,8 +38,9 @@ struct Connection {
 // Connects to DISPLAY. On failure prints one line naming it and exits with status 1. From
 // then on a lost connection also ends the process with one line and status 1.
 Connection OpenConnectionOrExit();
-// The same without the exit: nothing when DISPLAY cannot be opened.
-std::optional<Connection> TryOpenConnection();
+// The same without the exit: nothing when DISPLAY cannot be opened. A server that does not
+// answer the set-up in time ends the program with `silentLine` and status 1.
+std::optional<Connection> TryOpenConnection(const std::string& silentLine);
 // The display Xlib would open, as DISPLAY names it.
 std::string DisplayNameInUse();
 

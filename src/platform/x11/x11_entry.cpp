@@ -4,8 +4,8 @@
 
 namespace x11 {
 
-std::unique_ptr<tk::WindowSystem> TryCreateSystem() {
-  std::optional<Connection> c = TryOpenConnection();
+std::unique_ptr<tk::WindowSystem> TryCreateSystem(const std::string& silentLine) {
+  std::optional<Connection> c = TryOpenConnection(silentLine);
   if (!c) return nullptr;
   return std::make_unique<X11System>(std::move(*c));
 }

@@ -9,8 +9,9 @@
 
 namespace x11 {
 
-// The X11 window system on DISPLAY, or nothing when that display cannot be opened.
-std::unique_ptr<tk::WindowSystem> TryCreateSystem();
+// The X11 window system on DISPLAY, or nothing when that display cannot be opened. A server
+// that does not answer in time ends the program with `silentLine` and status 1.
+std::unique_ptr<tk::WindowSystem> TryCreateSystem(const std::string& silentLine);
 // The display that was tried, as DISPLAY names it (empty when unset).
 std::string DisplayTried();
 
