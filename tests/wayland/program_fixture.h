@@ -1,6 +1,7 @@
-// The program itself on a private headless sway, in this process: Main's start-up and the
-// turns of its loop, driven one at a time, with the random draws scripted where a test
-// needs a particular walker or balloon; screenshots read back what the compositor shows.
+// The program itself on a private compositor (a headless sway, or KWin in kwin_fixture.h),
+// in this process: Main's start-up and the turns of its loop, driven one at a time, with
+// the random draws scripted where a test needs a particular walker or balloon;
+// screenshots read back what the compositor shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,21 +30,18 @@
 
 namespace wltest {
 
-class ProgramTest : public ::testing::Test {
+// What drives the program, whichever compositor it runs on.
+class ProgramDriver : public ::testing::Test {
  protected:
-  virtual SwayOptions Desktop() { return {}; }
-  void SetUp() override {
-    sway = std::make_unique<Sway>(Desktop());
-    setenv("WAYLAND_DISPLAY", sway->Socket().c_str(), 1);
+  // The program's window system on the compositor at `socket`, as Main finds it.
+  void Connect(const std::string& socket) {
+    setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
     std::string why;
     std::unique_ptr<tk::WindowSystem> system = wl::TryCreateSystem(why);
     ASSERT_TRUE(system) << why;
     program_state::Fresh(std::move(system));
   }
-  void TearDown() override {
-    tk::testing::Reset(nullptr);  // every form unloaded, the connection closed
-    sway.reset();
-  }
+  void Disconnect() { tk::testing::Reset(nullptr); }  // every form unloaded, the connection closed
 
   wl::WaylandSystem& Sys() { return dynamic_cast<wl::WaylandSystem&>(tk::System()); }
 
@@ -70,11 +68,12 @@ class ProgramTest : public ::testing::Test {
   }
   // What the output shows once our last frame is on it: shots are taken until two in a
   // row agree and `ready` holds (or a few seconds have passed).
-  tk::Raster Shot(const std::function<bool(const tk::Raster&)>& ready = nullptr) {
+  tk::Raster ShotOf(const std::function<tk::Raster()>& take,
+                    const std::function<bool(const tk::Raster&)>& ready) {
     tk::Raster last;
     for (int attempt = 0; attempt < 100; ++attempt) {
       Sys().Sleep(20);  // our frame goes out, and the compositor's answers are read
-      tk::Raster shot = sway->Screenshot();
+      tk::Raster shot = take();
       if (!shot.pixels.empty() && shot.pixels == last.pixels && (!ready || ready(shot))) {
         return shot;
       }
@@ -92,6 +91,22 @@ class ProgramTest : public ::testing::Test {
     tk::Region out;
     out.rects = record_rects::RectsOf(r);
     return out;
+  }
+};
+
+class ProgramTest : public ProgramDriver {
+ protected:
+  virtual SwayOptions Desktop() { return {}; }
+  void SetUp() override {
+    sway = std::make_unique<Sway>(Desktop());
+    Connect(sway->Socket());
+  }
+  void TearDown() override {
+    Disconnect();
+    sway.reset();
+  }
+  tk::Raster Shot(const std::function<bool(const tk::Raster&)>& ready = nullptr) {
+    return ShotOf([this] { return sway->Screenshot(); }, ready);
   }
   // The bar's top edge in logical pixels; a screenshot has Scale() device pixels to each.
   int BarTop() const { return sway->Options().height / Scale() - sway->Options().barHeight; }

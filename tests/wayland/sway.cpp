@@ -1,12 +1,7 @@
 #include "sway.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,18 +21,6 @@ constexpr const char* kUser = "sanpo-sway";
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "wayland tests: %s\n", why.c_str());
   std::abort();
-}
-
-// The unprivileged user sway runs as, made if missing.
-passwd* SwayUser() {
-  if (passwd* p = getpwnam(kUser)) return p;
-  const std::string add =
-      std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") + kUser +
-      " >/dev/null 2>&1";
-  if (std::system(add.c_str()) != 0 && getpwnam(kUser) == nullptr) Fail("cannot add user sway");
-  passwd* p = getpwnam(kUser);
-  if (p == nullptr) Fail("no user for sway");
-  return p;
 }
 
 std::string FirstEntry(const std::string& dir, const std::string& prefix, const std::string& not_) {
@@ -63,19 +46,9 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
-  const bool root = geteuid() == 0;
-  uid_t uid = geteuid();
-  gid_t gid = getegid();
-  if (root) {
-    const passwd* user = SwayUser();
-    uid = user->pw_uid;
-    gid = user->pw_gid;
-  }
-  char tmpl[] = "/tmp/sanpo-sway-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) Fail("no runtime folder");
-  dir_ = tmpl;
-  if (chown(dir_.c_str(), uid, gid) != 0 || chmod(dir_.c_str(), 0700) != 0) Fail("runtime folder");
+Sway::Sway(SwayOptions options) : options_(options) {
+  const auto [uid, gid] = TestUser(kUser);
+  dir_ = PrivateFolder("/tmp/sanpo-sway-XXXXXX", uid, gid);
 
   std::ofstream cfg(dir_ + "/config");
   cfg << "output HEADLESS-1 resolution " << options_.width << "x" << options_.height << " scale "
@@ -96,68 +69,15 @@ Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
   cfg.close();
   chmod((dir_ + "/config").c_str(), 0644);
 
-  // sway runs under a guardian of ours that ends it as soon as this process is gone, by
-  // whatever way: a change of user clears the parent-death signal, so sway itself would
-  // outlive a test that crashed. The guardian reads the lifeline, which only this process
-  // writes to; its end closes with the process.
-  int lifeline[2];
-  if (pipe2(lifeline, O_CLOEXEC) != 0) Fail("no pipe");
-  std::fflush(nullptr);
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(lifeline[1]);
-    const pid_t compositor = fork();
-    if (compositor == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, STDIN_FILENO);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      clearenv();
-      setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
-      setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-      setenv("HOME", dir_.c_str(), 1);
-      setenv("WLR_BACKENDS", "headless", 1);
-      setenv("WLR_RENDERER", "pixman", 1);
-      setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
-      const std::string config = dir_ + "/config";
-      if (root) {
-        const std::string reuid = "--reuid=" + std::to_string(uid);
-        const std::string regid = "--regid=" + std::to_string(gid);
-        execlp("setpriv", "setpriv", reuid.c_str(), regid.c_str(), "--clear-groups", "--", "sway",
-               "-c", config.c_str(), static_cast<char*>(nullptr));
-      } else {
-        execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
-      }
-      _exit(127);
-    }
-    for (;;) {
-      pollfd watch{lifeline[0], POLLIN, 0};
-      const int ready = poll(&watch, 1, 100);
-      int status = 0;
-      if (waitpid(compositor, &status, WNOHANG) == compositor) _exit(1);  // sway ended
-      char byte = 0;
-      if (ready > 0 && read(lifeline[0], &byte, 1) <= 0) break;  // this process is gone
-    }
-    kill(compositor, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-      int status = 0;
-      if (waitpid(compositor, &status, WNOHANG) == compositor) _exit(0);
-      usleep(10000);
-    }
-    kill(compositor, SIGKILL);
-    waitpid(compositor, nullptr, 0);
-    _exit(0);
-  }
-  close(lifeline[0]);
-  lifeline_ = lifeline[1];
+  process_ = std::make_unique<Guarded>(
+      std::vector<std::string>{"sway", "-c", dir_ + "/config"},
+      std::vector<std::string>{"PATH=/usr/local/bin:/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_,
+                               "HOME=" + dir_, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                               "WLR_LIBINPUT_NO_DEVICES=1"},
+      uid, gid);
   // Ready once its socket is there and the bar has come up, which takes its own while.
   for (int wait = 0; wait < 2000 && (socket_.empty() || ipc_.empty()); ++wait) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      close(lifeline_);
-      Fail("sway ended at start");
-    }
+    if (process_->Ended()) Fail("sway ended at start");
     socket_ = FirstEntry(dir_, "wayland-", ".lock");
     ipc_ = FirstEntry(dir_, "sway-ipc.", "");
     usleep(5000);
@@ -192,22 +112,8 @@ Sway::Sway(SwayOptions options) : options_(options), owner_(getpid()) {
 }
 
 Sway::~Sway() {
-  if (getpid() != owner_) return;
-  if (pid_ > 0) {
-    close(lifeline_);  // the guardian ends sway, then itself
-    int status = 0;
-    for (int i = 0; i < 500; ++i) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;
-      }
-      usleep(10000);
-    }
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
-  }
+  if (!process_ || !process_->Owner()) return;
+  process_->Stop();
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }

@@ -5,8 +5,10 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
+#include "guarded.h"
 #include "platform/scene.h"
 
 namespace wltest {
@@ -42,9 +44,7 @@ class Sway {
 
  private:
   SwayOptions options_;
-  pid_t pid_ = -1;  // the guardian that runs sway
-  pid_t owner_;
-  int lifeline_ = -1;  // closing it ends sway
+  std::unique_ptr<Guarded> process_;
   std::string dir_;
   std::string socket_;
   std::string ipc_;

@@ -25,7 +25,9 @@ void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t widt
   static_cast<Globals*>(data)->outputWidth = width;
   static_cast<Globals*>(data)->outputHeight = height;
 }
-void OnOutputDone(void*, wl_output*) {}
+void OnOutputDone(void* data, wl_output*) {
+  if (WaylandSystem* system = static_cast<Globals*>(data)->system) system->OnOutputDone();
+}
 void OnOutputScale(void* data, wl_output*, std::int32_t factor) {
   static_cast<Globals*>(data)->outputScale = factor;
 }
@@ -59,6 +61,11 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     }
   } else if (is(xdg_wm_base_interface)) {
     g->wmBase = static_cast<xdg_wm_base*>(bind(xdg_wm_base_interface, 2));
+  } else if (is(wp_viewporter_interface)) {
+    g->viewporter = static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1));
+  } else if (is(wp_fractional_scale_manager_v1_interface)) {
+    g->fractionalScale = static_cast<wp_fractional_scale_manager_v1*>(
+        bind(wp_fractional_scale_manager_v1_interface, 1));
   } else if (is(zxdg_decoration_manager_v1_interface)) {
     g->decorations =
         static_cast<zxdg_decoration_manager_v1*>(bind(zxdg_decoration_manager_v1_interface, 1));
@@ -117,6 +124,8 @@ void Disconnect(Globals& g) {
   if (g.display == nullptr) return;
   // The connection frees none of the objects made on it.
   if (g.decorations != nullptr) zxdg_decoration_manager_v1_destroy(g.decorations);
+  if (g.fractionalScale != nullptr) wp_fractional_scale_manager_v1_destroy(g.fractionalScale);
+  if (g.viewporter != nullptr) wp_viewporter_destroy(g.viewporter);
   if (g.wmBase != nullptr) xdg_wm_base_destroy(g.wmBase);
   if (g.layerShell != nullptr) zwlr_layer_shell_v1_destroy(g.layerShell);
   if (g.output != nullptr) wl_output_destroy(g.output);

@@ -36,7 +36,7 @@ tk::FontSpec CaptionFont() { return {"MS UI Gothic", 9.0f, 700, 128}; }
 }  // namespace
 
 tk::PixelRect WaylandSystem::CloseBoxOf(const NativeWindow& w) const {
-  const std::int32_t width = (w.outer.right - w.outer.left) / scale_;
+  const std::int32_t width = tk::ToLogical(w.outer.right - w.outer.left, scale_.K());
   const tk::FrameInsets in = InsetsOf(tk::WindowKind::FixedDialog);
   const std::int32_t size = in.top - in.left - 4;
   return {width - in.right - 2 - size, in.left + 2, width - in.right - 2, in.left + 2 + size};
@@ -55,15 +55,15 @@ void WaylandSystem::ShowDialog(NativeWindow& w) {
   auto d = std::make_unique<Toplevel>();
   d->buffers = std::make_unique<BufferPool>(g_.shm);
   d->surface = wl_compositor_create_surface(g_.compositor);
-  wl_surface_set_buffer_scale(d->surface, scale_);
+  d->viewport = ViewportFor(d->surface);
   d->xdg = xdg_wm_base_get_xdg_surface(g_.wmBase, d->surface);
   xdg_surface_add_listener(d->xdg, &kXdgListener, this);
   d->toplevel = xdg_surface_get_toplevel(d->xdg);
   xdg_toplevel_add_listener(d->toplevel, &kToplevelListener, this);
   xdg_toplevel_set_title(d->toplevel, w.spec.caption.c_str());
   xdg_toplevel_set_app_id(d->toplevel, "sanpo");
-  const std::int32_t width = std::max(1, (w.outer.right - w.outer.left) / scale_);
-  const std::int32_t height = std::max(1, (w.outer.bottom - w.outer.top) / scale_);
+  const std::int32_t width = std::max(1, scale_.SurfaceFor(w.outer.right - w.outer.left));
+  const std::int32_t height = std::max(1, scale_.SurfaceFor(w.outer.bottom - w.outer.top));
   xdg_toplevel_set_min_size(d->toplevel, width, height);
   xdg_toplevel_set_max_size(d->toplevel, width, height);
   if (g_.decorations != nullptr) {
@@ -84,6 +84,7 @@ void WaylandSystem::HideDialog(NativeWindow& w) {
   if (d.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(d.decoration);
   xdg_toplevel_destroy(d.toplevel);
   xdg_surface_destroy(d.xdg);
+  if (d.viewport != nullptr) wp_viewport_destroy(d.viewport);
   d.buffers.reset();
   wl_surface_destroy(d.surface);
   w.dialog.reset();
@@ -111,56 +112,78 @@ void WaylandSystem::OnDialogClose(xdg_toplevel* toplevel) {
   }
 }
 
-void WaylandSystem::FlushDialog(NativeWindow& w) {
-  Toplevel& d = *w.dialog;
-  if (!d.configured || !d.dirty) return;
-  const std::int32_t k = scale_;
-  // The frame in surface pixels, the client area in device pixels: whole blocks of k.
-  const std::int32_t width = std::max(1, (w.outer.right - w.outer.left) / k);
-  const std::int32_t height = std::max(1, (w.outer.bottom - w.outer.top) / k);
-  Buffer* b = d.buffers->Acquire(width * k, height * k);
-  if (b == nullptr) return;  // drawn when the compositor gives a buffer back
-  if (w.imageStale) RedrawImage(w);
-  xdg_toplevel_set_min_size(d.toplevel, width, height);
-  xdg_toplevel_set_max_size(d.toplevel, width, height);
-
-  tk::Raster frame;
-  frame.width = width;
-  frame.height = height;
-  frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                      kFrameFace);
+void WaylandSystem::DrawDialogFrame(tk::Raster& frame, const NativeWindow& w, int k) {
+  // Laid out in logical pixels and drawn at k: lines k device pixels wide, the caption
+  // with real glyphs at k times its size.
+  auto fill = [&](const tk::PixelRect& logical, std::uint32_t argb) {
+    painter_->Fill(frame, tk::ToDevice(logical, k), argb);
+  };
+  auto outline = [&](const tk::PixelRect& logical, std::uint32_t argb) {
+    const tk::PixelRect d = tk::ToDevice(logical, k);
+    for (int i = 0; i < k; ++i) {
+      painter_->Frame(frame, {d.left + i, d.top + i, d.right - i, d.bottom - i}, argb);
+    }
+  };
+  const std::int32_t width = tk::ToLogical(w.outer.right - w.outer.left, k);
+  const std::int32_t height = tk::ToLogical(w.outer.bottom - w.outer.top, k);
   const tk::FrameInsets in = InsetsOf(tk::WindowKind::FixedDialog);
-  painter_->Frame(frame, {0, 0, width, height}, kFrameDark);
+  outline({0, 0, width, height}, kFrameDark);
   const tk::PixelRect bar{in.left, in.left, width - in.right, in.top - 1};
-  painter_->Fill(frame, bar, kCaptionBar);
-  const tk::FontSpec font = CaptionFont();
-  const auto textTop =
-      bar.top + (bar.bottom - bar.top - static_cast<std::int32_t>(fonts_->Height(font))) / 2;
-  painter_->Text(frame, font, kCaptionText, bar.left + 3, textTop, w.spec.caption,
-                 {bar.left, bar.top, CloseBoxOf(w).left - 2, bar.bottom});
-  // The close box: a raised button with a cross.
+  fill(bar, kCaptionBar);
   const tk::PixelRect box = CloseBoxOf(w);
-  painter_->Fill(frame, box, kFrameFace);
-  painter_->Frame(frame, box, kBlack);
+  const tk::FontSpec font = tk::ToDevice(CaptionFont(), k);
+  const tk::PixelRect shownBar = tk::ToDevice(bar, k);
+  const auto textTop =
+      shownBar.top +
+      (shownBar.bottom - shownBar.top - static_cast<std::int32_t>(fonts_->Height(font))) / 2;
+  painter_->Text(frame, font, kCaptionText, shownBar.left + 3 * k, textTop, w.spec.caption,
+                 {shownBar.left, shownBar.top, (box.left - 2) * k, shownBar.bottom});
+  // The close box: a raised button with a cross.
+  fill(box, kFrameFace);
+  outline(box, kBlack);
   for (std::int32_t i = 3; i < box.right - box.left - 3; ++i) {
     for (std::int32_t t = 0; t < 2; ++t) {
       const std::int32_t x = box.left + i, y1 = box.top + i + t - 1 + 1,
                          y2 = box.bottom - 1 - i + t - 1;
-      painter_->Fill(frame, {x, y1, x + 1, y1 + 1}, kBlack);
-      painter_->Fill(frame, {x, y2, x + 1, y2 + 1}, kBlack);
+      fill({x, y1, x + 1, y1 + 1}, kBlack);
+      fill({x, y2, x + 1, y2 + 1}, kBlack);
     }
   }
-  if (k > 1) frame = tk::Enlarge(frame, k);
-  const std::int32_t bufferWidth = width * k, bufferHeight = height * k;
+}
+
+void WaylandSystem::FlushDialog(NativeWindow& w) {
+  Toplevel& d = *w.dialog;
+  if (!d.configured || !d.dirty) return;
+  const int k = scale_.K();
+  // The window at k in device pixels, on the fewest surface pixels that hold it; at a
+  // fractional scale the device column or row left over shows the frame's face.
+  const std::int32_t surfaceWidth = std::max(1, scale_.SurfaceFor(w.outer.right - w.outer.left));
+  const std::int32_t surfaceHeight = std::max(1, scale_.SurfaceFor(w.outer.bottom - w.outer.top));
+  const std::int32_t bufferWidth = scale_.ToDevice(surfaceWidth);
+  const std::int32_t bufferHeight = scale_.ToDevice(surfaceHeight);
+  Buffer* b = d.buffers->Acquire(bufferWidth, bufferHeight);
+  if (b == nullptr) return;  // drawn when the compositor gives a buffer back
+  if (w.imageStale) RedrawImage(w);
+  xdg_toplevel_set_min_size(d.toplevel, surfaceWidth, surfaceHeight);
+  xdg_toplevel_set_max_size(d.toplevel, surfaceWidth, surfaceHeight);
+
+  tk::Raster frame;
+  frame.width = bufferWidth;
+  frame.height = bufferHeight;
+  frame.pixels.assign(
+      static_cast<std::size_t>(bufferWidth) * static_cast<std::size_t>(bufferHeight), kFrameFace);
+  DrawDialogFrame(frame, w, k);
+  const tk::FrameInsets in = Insets(tk::WindowKind::FixedDialog);
   for (std::int32_t y = 0; y < w.image.height; ++y) {
     for (std::int32_t x = 0; x < w.image.width; ++x) {
-      const std::int32_t fx = x + in.left * k, fy = y + in.top * k;
+      const std::int32_t fx = x + in.left, fy = y + in.top;
       if (fx < bufferWidth && fy < bufferHeight) {
         frame.pixels[static_cast<std::size_t>(fy * bufferWidth + fx)] = w.image.At(x, y);
       }
     }
   }
   std::copy(frame.pixels.begin(), frame.pixels.end(), b->pixels);
+  SizeSurface(d.surface, d.viewport, surfaceWidth, surfaceHeight);
   wl_surface_attach(d.surface, b->buffer, 0, 0);
   wl_surface_damage_buffer(d.surface, 0, 0, bufferWidth, bufferHeight);
   d.buffers->Drawn(b, {{0, 0, bufferWidth, bufferHeight}});
@@ -174,7 +197,8 @@ void WaylandSystem::DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t 
   const tk::FrameInsets in = Insets(tk::WindowKind::FixedDialog);
   tk::Event e;
   e.window = w.id;
-  if (button == 1 && CloseBoxOf(w).Contains(x / scale_, y / scale_)) {
+  if (button == 1 &&
+      CloseBoxOf(w).Contains(tk::ToLogical(x, scale_.K()), tk::ToLogical(y, scale_.K()))) {
     e.type = tk::EventType::CloseBox;
     Queue(e);
     return;
@@ -194,7 +218,7 @@ void WaylandSystem::DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t 
 
 void WaylandSystem::MessageBox(std::string_view text) {
   // Laid out in logical pixels like a form, and shown at the display scale.
-  const int k = scale_;
+  const int k = scale_.K();
   const tk::FontSpec font = x11::MenuFont();
   const tk::FontSpec shownFont = tk::ToDevice(font, k);
   const tk::MessageBoxLook look = tk::LayOutMessageBox(

@@ -97,8 +97,8 @@ void WaylandSystem::OnPointerEnter(wl_surface* surface, std::uint32_t serial, do
   pointerSurface_ = surface;
   enterSerial_ = serial;
   // Surface pixels in, device pixels kept.
-  pointerX_ = x * scale_;
-  pointerY_ = y * scale_;
+  pointerX_ = scale_.ToDevice(x);
+  pointerY_ = scale_.ToDevice(y);
   if (menu_ != nullptr) MenuPointer(false, 0, false);
 }
 
@@ -109,8 +109,8 @@ void WaylandSystem::OnPointerLeave(wl_surface* surface) {
 
 void WaylandSystem::OnPointerMotion(double x, double y) {
   // Surface pixels in, device pixels kept.
-  pointerX_ = x * scale_;
-  pointerY_ = y * scale_;
+  pointerX_ = scale_.ToDevice(x);
+  pointerY_ = scale_.ToDevice(y);
   if (menu_ != nullptr) MenuPointer(false, 0, false);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/display_scale.h"
 #include "platform/wayland/wl_system.h"
 #include "platform/x11/x11_menu.h"
 
@@ -25,8 +26,11 @@ const xdg_popup_listener kPopupListener = {OnPopupPlaced, OnPopupDone, OnPopupRe
 }  // namespace
 
 struct WaylandSystem::Menu {
-  x11::MenuLayout layout;
+  x11::MenuLayout layout;  // in logical pixels
+  int k = 1;               // shown at this scale, kept while it is open
+  std::int32_t surfaceWidth = 0, surfaceHeight = 0;
   wl_surface* surface = nullptr;
+  wp_viewport* viewport = nullptr;
   xdg_surface* xdg = nullptr;
   xdg_popup* popup = nullptr;
   std::unique_ptr<BufferPool> buffers;
@@ -53,9 +57,9 @@ void WaylandSystem::MenuPointer(bool isButton, std::uint32_t code, bool pressed)
   Menu& m = *menu_;
   m.heard = true;
   const bool inside = pointerSurface_ == m.surface;
-  // The menu is laid out and drawn in surface pixels, and the compositor enlarges it.
-  const auto x = static_cast<std::int32_t>(pointerX_ / scale_),
-             y = static_cast<std::int32_t>(pointerY_ / scale_);
+  // Device pixels in, the layout's logical pixels asked.
+  const auto x = tk::ToLogical(static_cast<std::int32_t>(pointerX_), m.k),
+             y = tk::ToLogical(static_cast<std::int32_t>(pointerY_), m.k);
   const int entry = inside ? x11::EntryAt(m.layout, x, y) : -1;
   if (entry != m.lit) m.lit = entry, m.dirty = true;
   if (!isButton) return;
@@ -84,15 +88,20 @@ void WaylandSystem::MenuKey(xkb_keysym_t sym) {
 void WaylandSystem::FlushMenu() {
   Menu& m = *menu_;
   if (!m.configured || !m.dirty) return;
-  Buffer* b = m.buffers->Acquire(m.layout.width, m.layout.height);
+  // The surface's device size; where it is a little larger than the menu at k (a
+  // fractional scale), the extra column or row shows the menu's background.
+  const std::int32_t width = scale_.ToDevice(m.surfaceWidth);
+  const std::int32_t height = scale_.ToDevice(m.surfaceHeight);
+  Buffer* b = m.buffers->Acquire(width, height);
   if (b == nullptr) return;
   tk::Raster image;
-  image.width = m.layout.width;
-  image.height = m.layout.height;
+  image.width = width;
+  image.height = height;
   image.pixels.assign(
       static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0xFF000000u);
-  painter_->Render(image, x11::MenuScene(m.layout, m.lit));
+  painter_->Render(image, tk::ToDevice(x11::MenuScene(m.layout, m.lit), m.k));
   std::copy(image.pixels.begin(), image.pixels.end(), b->pixels);
+  SizeSurface(m.surface, m.viewport, m.surfaceWidth, m.surfaceHeight);
   wl_surface_attach(m.surface, b->buffer, 0, 0);
   wl_surface_damage_buffer(m.surface, 0, 0, image.width, image.height);
   m.buffers->Drawn(b, {{0, 0, image.width, image.height}});
@@ -102,24 +111,33 @@ void WaylandSystem::FlushMenu() {
 
 int WaylandSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries,
                              const MenuTurn& whileOpen) {
-  const tk::FontSpec font = x11::MenuFont();
-  std::vector<float> widths;
-  for (const tk::MenuEntry& e : entries) widths.push_back(fonts_->Width(font, e.caption));
+  // Laid out in logical pixels like a form, and drawn at the display scale: its text with
+  // real glyphs at k times the size.
   Menu m;
-  m.layout = x11::LayOutMenu(entries, widths, fonts_->Height(font));
+  m.k = scale_.K();
+  const tk::FontSpec font = tk::ToDevice(x11::MenuFont(), m.k);
+  std::vector<float> widths;
+  for (const tk::MenuEntry& e : entries) {
+    widths.push_back(tk::ToLogical(fonts_->Width(font, e.caption), m.k));
+  }
+  m.layout = x11::LayOutMenu(entries, widths, tk::ToLogical(fonts_->Height(font), m.k));
+  m.surfaceWidth = scale_.SurfaceFor(m.layout.width * m.k);
+  m.surfaceHeight = scale_.SurfaceFor(m.layout.height * m.k);
   m.buffers = std::make_unique<BufferPool>(g_.shm);
   Flush();  // the stage as the toolkit left it, before the menu goes over it
 
   m.surface = wl_compositor_create_surface(g_.compositor);
+  m.viewport = ViewportFor(m.surface);
   m.xdg = xdg_wm_base_get_xdg_surface(g_.wmBase, m.surface);
   xdg_surface_add_listener(m.xdg, &kMenuSurfaceListener, this);
   xdg_positioner* at = xdg_wm_base_create_positioner(g_.wmBase);
-  xdg_positioner_set_size(at, m.layout.width, m.layout.height);
+  xdg_positioner_set_size(at, m.surfaceWidth, m.surfaceHeight);
   // Its top-left at the pointer on the stage, flipped or slid where the output ends.
-  const auto px = static_cast<std::int32_t>(pointerSurface_ == stage_ ? pointerX_ / scale_ : 0);
-  const auto py = static_cast<std::int32_t>(pointerSurface_ == stage_ ? pointerY_ / scale_ : 0);
-  xdg_positioner_set_anchor_rect(at, std::clamp(px, 0, std::max(0, stageWidth_ / scale_ - 1)),
-                                 std::clamp(py, 0, std::max(0, stageHeight_ / scale_ - 1)), 1, 1);
+  const bool onStage = pointerSurface_ == stage_;
+  const std::int32_t px = onStage ? scale_.FloorToSurface(static_cast<std::int32_t>(pointerX_)) : 0;
+  const std::int32_t py = onStage ? scale_.FloorToSurface(static_cast<std::int32_t>(pointerY_)) : 0;
+  xdg_positioner_set_anchor_rect(at, std::clamp(px, 0, std::max(0, stageSurfaceWidth_ - 1)),
+                                 std::clamp(py, 0, std::max(0, stageSurfaceHeight_ - 1)), 1, 1);
   xdg_positioner_set_anchor(at, XDG_POSITIONER_ANCHOR_TOP_LEFT);
   xdg_positioner_set_gravity(at, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
   xdg_positioner_set_constraint_adjustment(at, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X |
@@ -151,6 +169,7 @@ int WaylandSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& ent
   if (keyboardSurface_ == m.surface) keyboardSurface_ = nullptr;
   xdg_popup_destroy(m.popup);
   xdg_surface_destroy(m.xdg);
+  if (m.viewport != nullptr) wp_viewport_destroy(m.viewport);
   m.buffers.reset();
   wl_surface_destroy(m.surface);
   Flush();

@@ -10,7 +10,7 @@ namespace wl {
 namespace {
 
 // Tall enough for the walker and a balloon beside its head (the balloon's first showing
-// stands 20 pixels higher than later ones).
+// stands 20 pixels higher than later ones), in the toolkit's logical pixels.
 constexpr std::int32_t kStageHeight = 64;
 
 tk::PixelRect Intersect(const tk::PixelRect& a, const tk::PixelRect& b) {
@@ -30,6 +30,10 @@ void OnClosed(void* data, zwlr_layer_surface_v1*) {
   static_cast<WaylandSystem*>(data)->OnLayerClosed();
 }
 const zwlr_layer_surface_v1_listener kStageListener = {OnStageConfigure, OnClosed};
+void OnPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t per120) {
+  static_cast<WaylandSystem*>(data)->OnPreferredScale(per120);
+}
+const wp_fractional_scale_v1_listener kFractionalListener = {OnPreferredScale};
 const zwlr_layer_surface_v1_listener kMeasureListener = {OnMeasureConfigure, OnClosed};
 
 }  // namespace
@@ -42,6 +46,11 @@ void WaylandSystem::CreateStage() {
     if (!flushingStage_ && !stageDamage_.empty()) FlushStage();
   });
   stage_ = wl_compositor_create_surface(g_.compositor);
+  if (g_.fractionalScale != nullptr && g_.viewporter != nullptr) {
+    stageViewport_ = wp_viewporter_get_viewport(g_.viewporter, stage_);
+    fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(g_.fractionalScale, stage_);
+    wp_fractional_scale_v1_add_listener(fractional_, &kFractionalListener, this);
+  }
   // The output is the one the compositor chooses now, kept for the run.
   stageLayer_ = zwlr_layer_shell_v1_get_layer_surface(g_.layerShell, stage_, nullptr,
                                                       ZWLR_LAYER_SHELL_V1_LAYER_TOP, "sanpo");
@@ -49,12 +58,11 @@ void WaylandSystem::CreateStage() {
   zwlr_layer_surface_v1_set_anchor(stageLayer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
                                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT |
                                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM);
-  zwlr_layer_surface_v1_set_size(stageLayer_, 0, kStageHeight);
+  zwlr_layer_surface_v1_set_size(stageLayer_, 0, static_cast<std::uint32_t>(StageSurfaceHeight()));
   // Zero: the compositor keeps the stage clear of the panels' reserved space, so its
   // bottom edge is the taskbar line, and it reserves none itself.
   zwlr_layer_surface_v1_set_exclusive_zone(stageLayer_, 0);
   zwlr_layer_surface_v1_set_keyboard_interactivity(stageLayer_, 0);
-  wl_surface_set_buffer_scale(stage_, scale_);
   wl_region* none = wl_compositor_create_region(g_.compositor);
   wl_surface_set_input_region(stage_, none);
   wl_region_destroy(none);
@@ -81,8 +89,11 @@ void WaylandSystem::CreateStage() {
 void WaylandSystem::OnStageConfigure(std::uint32_t serial, std::uint32_t width,
                                      std::uint32_t height) {
   zwlr_layer_surface_v1_ack_configure(stageLayer_, serial);
-  stageWidth_ = static_cast<std::int32_t>(width) * scale_;
-  stageHeight_ = (height > 0 ? static_cast<std::int32_t>(height) : kStageHeight) * scale_;
+  stageSurfaceWidth_ = static_cast<std::int32_t>(width);
+  stageSurfaceHeight_ = height > 0 ? static_cast<std::int32_t>(height) : StageSurfaceHeight();
+  stageWidth_ = scale_.ToDevice(stageSurfaceWidth_);
+  stageHeight_ = scale_.ToDevice(stageSurfaceHeight_);
+  stageSized_ = false;
   stageConfigured_ = true;
   stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
   inputStale_ = true;
@@ -93,7 +104,8 @@ void WaylandSystem::OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32
   zwlr_layer_surface_v1_ack_configure(layer, serial);
   const bool first = !measureConfigured_;
   measureConfigured_ = true;
-  const std::int32_t usable = static_cast<std::int32_t>(height) * scale_;
+  usableSurfaceHeight_ = static_cast<std::int32_t>(height);
+  const std::int32_t usable = scale_.ToDevice(usableSurfaceHeight_);
   if (!first && usable == usableHeight_) return;
   usableHeight_ = usable;
   if (!first) {
@@ -114,6 +126,66 @@ void WaylandSystem::OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32
     }
   }
   wl_surface_commit(measure_);
+}
+
+std::int32_t WaylandSystem::StageSurfaceHeight() const {
+  return scale_.ExactSurfaceFor(kStageHeight * scale_.K());
+}
+
+void WaylandSystem::SizeSurface(wl_surface* surface, wp_viewport* viewport, std::int32_t width,
+                                std::int32_t height) {
+  if (viewport != nullptr) {
+    wp_viewport_set_destination(viewport, std::max(1, width), std::max(1, height));
+  } else {
+    wl_surface_set_buffer_scale(surface, scale_.K());
+  }
+}
+
+wp_viewport* WaylandSystem::ViewportFor(wl_surface* surface) {
+  return fractional_ != nullptr ? wp_viewporter_get_viewport(g_.viewporter, surface) : nullptr;
+}
+
+void WaylandSystem::OnPreferredScale(std::uint32_t per120) {
+  preferredHeard_ = true;
+  const SurfaceScale preferred(
+      static_cast<std::int32_t>(std::min<std::uint32_t>(per120, 1u << 20)));
+  if (!(preferred == scale_)) TakeScale(preferred);
+}
+
+void WaylandSystem::OnOutputDone() {
+  if (fractional_ != nullptr) return;  // the preferred scale says it, in finer steps
+  const SurfaceScale whole = SurfaceScale::Whole(std::max(1, g_.outputScale));
+  if (!(whole == scale_)) TakeScale(whole);
+}
+
+void WaylandSystem::TakeScale(const SurfaceScale& scale) {
+  const int oldK = scale_.K();
+  scale_ = scale;
+  // The compositor's sizes stay; their device pixels change. The stage asks for the
+  // height its windows need at the new k, and is drawn whole at the next frame.
+  stageWidth_ = scale_.ToDevice(stageSurfaceWidth_);
+  stageHeight_ = scale_.ToDevice(stageSurfaceHeight_);
+  usableHeight_ = scale_.ToDevice(usableSurfaceHeight_);
+  stageSized_ = false;
+  stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
+  inputStale_ = true;
+  if (stageLayer_ != nullptr) {
+    zwlr_layer_surface_v1_set_size(stageLayer_, 0,
+                                   static_cast<std::uint32_t>(StageSurfaceHeight()));
+  }
+  for (auto& [id, w] : windows_) {
+    w.imageStale = true;
+    if (w.dialog) w.dialog->dirty = true;
+  }
+  if (scale_.K() != oldK) {
+    tk::Event e;
+    e.type = tk::EventType::ScaleChanged;
+    Queue(e);
+  }
+  // Another f moves the usable area's bottom edge in device pixels even where k stays.
+  tk::Event news;
+  news.type = tk::EventType::WorkAreaChanged;
+  Queue(news);
 }
 
 void WaylandSystem::OnLayerClosed() {

@@ -54,14 +54,15 @@ tk::PixelRect WaylandSystem::OnStage(const tk::PixelRect& r) const {
 
 void WaylandSystem::SendStageInput() {
   // Presses outside the outlines go to whatever lies below the stage. The region is in
-  // surface pixels: whole blocks of k device pixels, as every outline is.
+  // surface pixels, each rectangle taken outward so that no pixel of an outline's edge is
+  // lost; a press on a surface pixel only partly inside is sorted out by the masks.
   const tk::PixelRect stage{0, 0, stageWidth_, stageHeight_};
   wl_region* input = wl_compositor_create_region(g_.compositor);
-  const std::int32_t k = scale_;
   auto add = [&](const tk::PixelRect& c) {
     if (c.Empty()) return;
-    const std::int32_t left = c.left / k, top = c.top / k;
-    wl_region_add(input, left, top, (c.right + k - 1) / k - left, (c.bottom + k - 1) / k - top);
+    const std::int32_t left = scale_.FloorToSurface(c.left), top = scale_.FloorToSurface(c.top);
+    wl_region_add(input, left, top, scale_.CeilToSurface(c.right) - left,
+                  scale_.CeilToSurface(c.bottom) - top);
   };
   for (const NativeWindow* w : stageWindows_) {
     const tk::PixelRect at = OnStage(w->outer);
@@ -110,11 +111,24 @@ bool WaylandSystem::DrawStage() {
   // The buffer is brought up to date first: what changed since it was last shown.
   for (const tk::PixelRect& d : b->stale) redraw(d);
   for (const tk::PixelRect& d : stageDamage_) redraw(d);
+  if (!stageSized_) {
+    // With the buffer of the new size, never before it.
+    SizeSurface(stage_, stageViewport_, stageSurfaceWidth_, stageSurfaceHeight_);
+    stageSized_ = true;
+  }
   wl_surface_attach(stage_, b->buffer, 0, 0);
-  for (const tk::PixelRect& d : stageDamage_) {
-    const tk::PixelRect r = Intersect(d, stage);
-    if (!r.Empty())
-      wl_surface_damage_buffer(stage_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (stageViewport_ != nullptr) {
+    // Through a viewport the whole buffer is reported: KWin 5.27 at some fractional scales
+    // drops a part of a buffer's damage on its way to the texture, in whichever
+    // coordinates it is given, and shows an older frame there. The buffer is up to date
+    // all over; only the compositor copies more.
+    wl_surface_damage_buffer(stage_, 0, 0, stageWidth_, stageHeight_);
+  } else {
+    for (const tk::PixelRect& d : stageDamage_) {
+      const tk::PixelRect r = Intersect(d, stage);
+      if (!r.Empty())
+        wl_surface_damage_buffer(stage_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
   }
   stageBuffers_->Drawn(b, stageDamage_);
   stageDamage_.clear();

@@ -20,6 +20,9 @@ constexpr std::int32_t kCaption = 18;
 constexpr tk::FrameInsets kDialogFrame = {3, 3 + kCaption, 3, 3};
 // How long the compositor may take to place our surfaces at start.
 constexpr int kConfigureWaitMs = 5000;
+// How long it may take to tell the preferred scale after that; without it, f stays the
+// output's whole scale until it comes.
+constexpr int kPreferredScaleWaitMs = 500;
 
 void OnPing(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
 const xdg_wm_base_listener kWmBaseListener = {OnPing};
@@ -30,8 +33,9 @@ WaylandSystem::WaylandSystem(Globals globals)
     : g_(std::move(globals)),
       fonts_(std::make_unique<Fonts>(96.0)),
       painter_(std::make_unique<Painter>(*fonts_)) {
-  scale_ = std::max(1, g_.outputScale);
+  scale_ = SurfaceScale::Whole(std::max(1, g_.outputScale));
   // The listeners set up while connecting pointed at the caller's copy.
+  g_.system = this;
   if (g_.output != nullptr) wl_output_set_user_data(g_.output, &g_);
   wl_registry_set_user_data(g_.registry, &g_);
   xdg_wm_base_add_listener(g_.wmBase, &kWmBaseListener, this);
@@ -47,6 +51,15 @@ WaylandSystem::WaylandSystem(Globals globals)
                  g_.name.c_str());
     std::exit(1);
   }
+  // The preferred scale comes once the compositor knows the stage's output, which may be
+  // only when the stage shows its first (empty) frame. What it changes before the program
+  // has windows needs no news.
+  if (fractional_ != nullptr) {
+    Roundtrip();
+    const std::uint64_t heard = Milliseconds() + kPreferredScaleWaitMs;
+    while (!preferredHeard_ && Milliseconds() < heard) Pump(10);
+  }
+  queue_.clear();
 }
 
 WaylandSystem::~WaylandSystem() { Disconnect(); }
@@ -61,6 +74,8 @@ void WaylandSystem::Disconnect() {
   if (stage_ != nullptr) wl_surface_destroy(stage_);
   if (measureLayer_ != nullptr) zwlr_layer_surface_v1_destroy(measureLayer_);
   if (measure_ != nullptr) wl_surface_destroy(measure_);
+  if (fractional_ != nullptr) wp_fractional_scale_v1_destroy(fractional_);
+  if (stageViewport_ != nullptr) wp_viewport_destroy(stageViewport_);
   if (pointer_ != nullptr) wl_pointer_release(pointer_);
   if (keyboard_ != nullptr) wl_keyboard_release(keyboard_);
   if (keyState_ != nullptr) xkb_state_unref(keyState_);
@@ -77,19 +92,21 @@ NativeWindow* WaylandSystem::Find(tk::WindowId id) {
 
 tk::ScreenMetrics WaylandSystem::Screen() {
   // The output's height where it told its mode; the usable area's, which starts at the
-  // toolkit's top, where it did not.
-  const std::int32_t scale = std::max(1, g_.outputScale);
-  const std::int32_t height =
-      g_.outputHeight > 0 ? g_.outputHeight / scale * scale_ : usableHeight_;
-  return {stageWidth_, height, scale_};
+  // toolkit's top, where it did not. With fractional scales the mode's pixels are ours.
+  const std::int32_t whole = std::max(1, g_.outputScale);
+  std::int32_t height = usableHeight_;
+  if (g_.outputHeight > 0) {
+    height = fractional_ != nullptr ? g_.outputHeight : g_.outputHeight / whole * scale_.K();
+  }
+  return {stageWidth_, height, scale_.K()};
 }
 
 int WaylandSystem::SystemMetric(int index) {
   switch (index) {
     case winapi::SM_CYCAPTION:
-      return kCaption * scale_;
+      return kCaption * scale_.K();
     case winapi::SM_CYFULLSCREEN:
-      return std::max(0, usableHeight_ - kCaption * scale_);
+      return std::max(0, usableHeight_ - kCaption * scale_.K());
     default:
       return 0;
   }
@@ -119,7 +136,8 @@ void* WaylandSystem::NativeHandle(tk::WindowId id) {
 
 tk::FrameInsets WaylandSystem::Insets(tk::WindowKind kind) {
   const tk::FrameInsets in = InsetsOf(kind);
-  return {in.left * scale_, in.top * scale_, in.right * scale_, in.bottom * scale_};
+  const int k = scale_.K();
+  return {in.left * k, in.top * k, in.right * k, in.bottom * k};
 }
 
 tk::FrameInsets WaylandSystem::InsetsOf(tk::WindowKind kind) {

@@ -7,10 +7,10 @@
 //
 // Coordinates: a Wayland client learns no absolute positions, so the toolkit's pixels here
 // start at the top-left of the usable area; its bottom edge is the work area's. This
-// backend works in device pixels, the toolkit's logical pixels times the output's whole
-// scale k: its buffers carry k of them per surface pixel (wl_surface_set_buffer_scale),
-// and what the compositor says in surface pixels (sizes, pointer positions) is multiplied
-// by k as it comes in and divided by k as it goes out (input regions, sizes asked for).
+// backend works in device pixels, f to a surface pixel (wl_scale.h), and the toolkit's
+// logical pixels are k x k blocks of them. What the compositor says in surface pixels
+// (sizes, pointer positions) is turned into device pixels as it comes in, and what goes
+// out (input regions, sizes asked for) back into surface pixels.
 #pragma once
 
 #include <wayland-client.h>
@@ -24,15 +24,20 @@
 #include <string>
 #include <vector>
 
+#include "fractional-scale.h"
 #include "platform/wayland/wl_buffers.h"
 #include "platform/wayland/wl_fonts.h"
 #include "platform/wayland/wl_painter.h"
+#include "platform/wayland/wl_scale.h"
 #include "platform/window_system.h"
+#include "viewporter.h"
 #include "wlr-layer-shell.h"
 #include "xdg-decoration.h"
 #include "xdg-shell.h"
 
 namespace wl {
+
+class WaylandSystem;
 
 // The globals this backend binds.
 struct Globals {
@@ -50,7 +55,10 @@ struct Globals {
   std::uint32_t layerShellOffered = 0;  // the registry's version, bound or not
   xdg_wm_base* wmBase = nullptr;
   zxdg_decoration_manager_v1* decorations = nullptr;
-  std::string name;  // the display as WAYLAND_DISPLAY named it, for messages
+  wp_viewporter* viewporter = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScale = nullptr;
+  WaylandSystem* system = nullptr;  // told when the output's news are complete
+  std::string name;                 // the display as WAYLAND_DISPLAY named it, for messages
 };
 
 // Destroys what was bound and closes the connection.
@@ -59,6 +67,7 @@ void Disconnect(Globals& g);
 // A dialog's own surface: an xdg_toplevel while it is shown.
 struct Toplevel {
   wl_surface* surface = nullptr;
+  wp_viewport* viewport = nullptr;
   xdg_surface* xdg = nullptr;
   xdg_toplevel* toplevel = nullptr;
   zxdg_toplevel_decoration_v1* decoration = nullptr;
@@ -115,6 +124,8 @@ class WaylandSystem final : public tk::WindowSystem {
   [[noreturn]] void Exit(int status) override;
 
   // For tests and tools.
+  const SurfaceScale& DeviceScale() const { return scale_; }
+  bool Fractional() const { return fractional_ != nullptr; }
   std::int32_t StageTop() const { return usableHeight_ - stageHeight_; }
   std::int32_t UsableHeight() const { return usableHeight_; }
   Fonts& FontCache() { return *fonts_; }
@@ -132,6 +143,8 @@ class WaylandSystem final : public tk::WindowSystem {
   void OnStageConfigure(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
   void OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t height);
   void OnLayerClosed();
+  void OnPreferredScale(std::uint32_t per120);
+  void OnOutputDone();
   void OnDialogConfigure(xdg_surface* xdg, std::uint32_t serial);
   void OnDialogClose(xdg_toplevel* toplevel);
   void OnPopupConfigure(std::uint32_t serial);
@@ -157,6 +170,17 @@ class WaylandSystem final : public tk::WindowSystem {
   NativeWindow* DialogOf(wl_surface* surface);
   tk::WindowId Create(const tk::WindowSpec& spec, bool own);
   void CreateStage();
+  // The stage's height asked of the compositor, in surface pixels: the walker and a
+  // balloon beside its head at the present k, a whole number of device pixels.
+  std::int32_t StageSurfaceHeight() const;
+  // Takes a new f: the stage asks for its new height, every surface and the toolkit's
+  // windows are drawn again at the new scale, and the work area is read again.
+  void TakeScale(const SurfaceScale& scale);
+  // A surface's buffer: its device size shown at its surface size, or k device pixels to
+  // a surface pixel where the compositor has no fractional scales.
+  void SizeSurface(wl_surface* surface, wp_viewport* viewport, std::int32_t width,
+                   std::int32_t height);
+  wp_viewport* ViewportFor(wl_surface* surface);
   // What changed on the stage, in its own pixels; the next frame repaints it.
   void DamageStage(const NativeWindow& w);
   void RebuildMask(NativeWindow& w);
@@ -178,8 +202,10 @@ class WaylandSystem final : public tk::WindowSystem {
   void FlushMenu();
   void MenuPointer(bool isButton, std::uint32_t code, bool pressed);
   void MenuKey(xkb_keysym_t sym);
-  // In the dialog's surface pixels.
+  // In the dialog's logical pixels.
   tk::PixelRect CloseBoxOf(const NativeWindow& w) const;
+  // The frame of our own round a dialog's client area, at k into its device pixels.
+  void DrawDialogFrame(tk::Raster& frame, const NativeWindow& w, int k);
   void DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t y, int button, bool pressed,
                      std::uint32_t serial);
   void ShowDialog(NativeWindow& w);
@@ -196,7 +222,9 @@ class WaylandSystem final : public tk::WindowSystem {
   tk::WindowId StageWindowAt(std::int32_t x, std::int32_t y) const;
 
   Globals g_;
-  int scale_ = 1;  // k, from the output at start, kept for the run
+  SurfaceScale scale_;                            // f, and k with it
+  wp_fractional_scale_v1* fractional_ = nullptr;  // the stage's: the program's f
+  bool preferredHeard_ = false;
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Painter> painter_;
   std::map<tk::WindowId, NativeWindow> windows_;
@@ -206,12 +234,15 @@ class WaylandSystem final : public tk::WindowSystem {
 
   // The stage; its sizes, like usableHeight_, in device pixels.
   wl_surface* stage_ = nullptr;
+  wp_viewport* stageViewport_ = nullptr;
+  std::int32_t stageSurfaceWidth_ = 0, stageSurfaceHeight_ = 0;  // as configured
   zwlr_layer_surface_v1* stageLayer_ = nullptr;
   std::unique_ptr<BufferPool> stageBuffers_;
   std::int32_t stageWidth_ = 0, stageHeight_ = 0;
   bool stageConfigured_ = false;
   std::vector<tk::PixelRect> stageDamage_;
   bool inputStale_ = true;
+  bool stageSized_ = false;  // the surface's size or buffer scale sent with the buffer
   bool flushingStage_ = false;
   std::vector<const NativeWindow*> stageWindows_;  // of the frame being made
   // The measure of the usable area.
@@ -219,6 +250,7 @@ class WaylandSystem final : public tk::WindowSystem {
   zwlr_layer_surface_v1* measureLayer_ = nullptr;
   std::unique_ptr<BufferPool> measureBuffers_;
   std::int32_t usableHeight_ = 0;
+  std::int32_t usableSurfaceHeight_ = 0;
   bool measureConfigured_ = false;
 
   // The seat.
