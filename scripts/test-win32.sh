@@ -107,9 +107,9 @@ SANPO_HEADLESS_TRACER=$(winepath -w "$win32_root/$win32_out/simulated/tests/pari
 export SANPO_HEADLESS_TRACER
 (cd "$win32_out/native/tests/win32" && win32_tests sanpo_win32_tests.exe)
 
-# Once more at 120, 144 and 192 dots per inch: scale 1, 2 and 2, where each logical pixel
-# is a block of the screen's and the outlines are the records enlarged.
-for dpi in 120 144 192; do
+# Once more at 120, 144, 192 and 288 dots per inch: scale 1, 2, 2 and 3, where each
+# logical pixel is a block of the screen's and the outlines are the records enlarged.
+for dpi in 120 144 192 288; do
   win32_step wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f
   (cd "$win32_out/native/tests/win32" && win32_tests sanpo_win32_tests.exe)
 done

@@ -1,6 +1,7 @@
 // The walker on sway: its pixels are the frame record's outline filled with its colour,
 // the desktop shows round it, and its lowest row stands on the bar's top edge, on every
-// tick; at an output scale of 2 each of its pixels is a 2 x 2 block.
+// tick; at an output scale of k each of its pixels is a k x k block, the lowest row still
+// on the bar's edge.
 #include "program_fixture.h"
 
 namespace {
@@ -18,6 +19,8 @@ class WalkerTest : public ProgramTest, public ::testing::WithParamInterface<Walk
   wltest::SwayOptions Desktop() override {
     wltest::SwayOptions o;
     o.scale = GetParam().scale;
+    // 800 x 600 is no whole number of logical pixels at 3.
+    if (o.scale == 3) o.width = 1200, o.height = 900;
     return o;
   }
 };
@@ -85,13 +88,15 @@ TEST_P(WalkerTest, TicksFasterThanTheCompositorGivesBuffersBackLeaveNoTrace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, WalkerTest,
-    ::testing::Values(WalkerCase{false, false}, WalkerCase{true, true}, WalkerCase{true, false, 2}),
-    [](const auto& info) {
-      return std::string(info.param.figureB ? "b" : "a") +
-             (info.param.walkingLeft ? "_left" : "_right") +
-             (info.param.scale > 1 ? "_scale" + std::to_string(info.param.scale) : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Figures, WalkerTest,
+                         ::testing::Values(WalkerCase{false, false}, WalkerCase{true, true},
+                                           WalkerCase{true, false, 2}, WalkerCase{false, true, 3}),
+                         [](const auto& info) {
+                           return std::string(info.param.figureB ? "b" : "a") +
+                                  (info.param.walkingLeft ? "_left" : "_right") +
+                                  (info.param.scale > 1
+                                       ? "_scale" + std::to_string(info.param.scale)
+                                       : "");
+                         });
 
 }  // namespace

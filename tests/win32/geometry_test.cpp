@@ -66,18 +66,24 @@ TEST(Win32GeometryTest, TheDialogsClientAreaIsItsDesignSizeInsideWindowsOwnFrame
   const tk::FrameInsets none = desktop.Insets(tk::WindowKind::Borderless);
   EXPECT_EQ(none.left + none.top + none.right + none.bottom, 0);
 
-  // The outer rectangle follows the edge rule; the client area is what the frame leaves,
-  // the design's size to within the pixel that the edges round away.
-  const tk::PixelRect outer = real::ExpectedPixels(dialogForm->Left(), dialogForm->Top(),
-                                                   dialogForm->Width(), dialogForm->Height());
-  EXPECT_EQ(real::WindowRect(hwnd), outer);
+  // The client area is exactly k times the design's 263 x 75 logical pixels, at k times
+  // its logical place, whatever Windows' frame is in logical pixels; the frame is
+  // Windows' own around it.
+  const int k = real::Scale();
   RECT client{};
   GetClientRect(hwnd, &client);
-  EXPECT_EQ(client.right, outer.right - outer.left - in.left - in.right);
-  EXPECT_EQ(client.bottom, outer.bottom - outer.top - in.top - in.bottom);
-  const auto k = static_cast<float>(real::Scale());
-  EXPECT_LE(std::abs(static_cast<float>(client.right) - 3945 / 15.0f * k), k);
-  EXPECT_LE(std::abs(static_cast<float>(client.bottom) - 1125 / 15.0f * k), k);
+  EXPECT_EQ(client.right, 263 * k);
+  EXPECT_EQ(client.bottom, 75 * k);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  const tk::PixelRect outer = real::ExpectedPixels(dialogForm->Left(), dialogForm->Top(),
+                                                   dialogForm->Width(), dialogForm->Height());
+  const tk::FrameInsets logical = tk::ToLogical(in, k);
+  EXPECT_EQ(origin.x, outer.left + logical.left * k);
+  EXPECT_EQ(origin.y, outer.top + logical.top * k);
+  const tk::PixelRect at = real::WindowRect(hwnd);
+  EXPECT_EQ(at.right - at.left, 263 * k + in.left + in.right);
+  EXPECT_EQ(at.bottom - at.top, 75 * k + in.top + in.bottom);
 }
 
 TEST(Win32GeometryTest, TheDialogIsCentredOnTheScreen) {
@@ -100,10 +106,14 @@ TEST(Win32GeometryTest, TheWalkerStandsOnTheWorkAreasBottomEdge) {
   const int k = real::Scale();
   EXPECT_EQ(mod_Sub::GetGroundY(), groundPx / k * 15);
   const tk::PixelRect at = real::WindowRect(hwnd);
-  EXPECT_EQ(at, real::ExpectedPixels(frmWalker->Left(), frmWalker->Top(), frmWalker->Width(),
-                                     frmWalker->Height()));
-  EXPECT_LE(at.bottom, groundPx) << "the feet are on the baseline";
-  EXPECT_GT(at.bottom, groundPx - k) << "to within one device pixel less than the scale";
+  // Shown the remainder of the ground modulo k lower than k times its logical place.
+  tk::PixelRect expected = real::ExpectedPixels(frmWalker->Left(), frmWalker->Top(),
+                                                frmWalker->Width(), frmWalker->Height());
+  const std::int32_t shift = tk::GroundShift(groundPx, k);
+  expected.top += shift;
+  expected.bottom += shift;
+  EXPECT_EQ(at, expected);
+  EXPECT_EQ(at.bottom, groundPx) << "the feet are on the baseline";
   EXPECT_EQ(at.bottom - at.top, (mod_Sub::FigureBase == 0 ? 32 : 25) * k);
 }
 
@@ -165,6 +175,9 @@ TEST(Win32GeometryTest, TheBaselineIsTheWorkAreasBottomWhereverTheTaskbarIs) {
       {"top", {0, 40, w, h}},
       {"left", {60, 0, w, h}},
       {"a taller one at the bottom", {0, 0, w, h - 72}},
+      // Bottoms no multiple of 2 and of 3: the feet touch them to the device pixel.
+      {"a 41-pixel one at the bottom", {0, 0, w, h - 41}},
+      {"a 52-pixel one at the bottom", {0, 0, w, h - 52}},
   };
   tk::testing::ScriptRandom({0.0f, 0.25f, 0.25f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f});
   FrmWalker& walker = program_state::StartLikeMain();
