@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -112,6 +113,7 @@ struct Panel {
   std::vector<long> strut;         // 4 values, or empty
   const char* type = "CARDINAL";   // of both, as a damaged panel may have them otherwise
   int format = 32;
+  bool gone = false;  // ended before the client list was written
 };
 
 // A dock that no list names, as a tiling window manager's bar lives: mapped, or not, at
@@ -132,6 +134,7 @@ struct WorkAreaCase {
   std::vector<Panel> panels;       // with a client list when there are any
   int bottom;
   std::vector<Dock> docks = {};  // with an empty client list when there are no panels
+  Atom listType = XA_WINDOW;     // of _NET_CLIENT_LIST: anything else is no list
 };
 
 // The properties a window manager keeps on the root, and panels of its clients.
@@ -156,11 +159,18 @@ class FakeDesktop {
       if (!p.strutPartial.empty())
         Cardinals(w, "_NET_WM_STRUT_PARTIAL", p.strutPartial, p.type, p.format);
       if (!p.strut.empty()) Cardinals(w, "_NET_WM_STRUT", p.strut, p.type, p.format);
+      if (p.gone) {
+        gone_.push_back(w);
+        XDestroyWindow(d, w);
+        continue;
+      }
       panels_.push_back(w);
     }
-    XChangeProperty(d, eye_.Root(), XInternAtom(d, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(panels_.data()),
-                    static_cast<int>(panels_.size()));
+    std::vector<::Window> listed = panels_;
+    listed.insert(listed.end(), gone_.begin(), gone_.end());
+    XChangeProperty(d, eye_.Root(), XInternAtom(d, "_NET_CLIENT_LIST", False), c.listType, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(listed.data()),
+                    static_cast<int>(listed.size()));
     eye_.Sync();
   }
   void Cardinals(::Window w, const char* property, const std::vector<long>& values,
@@ -217,6 +227,7 @@ class FakeDesktop {
   }
   x11test::Observer& eye_;
   std::vector<::Window> panels_;
+  std::vector<::Window> gone_;  // listed, but ended before the list was written
 };
 
 class WorkAreaTest : public WindowTest, public ::testing::WithParamInterface<WorkAreaCase> {
@@ -234,6 +245,7 @@ class WorkAreaTest : public WindowTest, public ::testing::WithParamInterface<Wor
 
 TEST_P(WorkAreaTest, CaptionAndFullScreenHeightAddUpToTheWorkAreasBottom) {
   const WorkAreaCase& c = GetParam();
+  const int errorsBefore = x11::UnexpectedErrors();
   FakeDesktop desktop(eye);
   Events();
   ASSERT_EQ(Bottom(), 768);
@@ -246,6 +258,7 @@ TEST_P(WorkAreaTest, CaptionAndFullScreenHeightAddUpToTheWorkAreasBottom) {
   x11::X11System fresh(x11::OpenConnectionOrExit());
   EXPECT_EQ(fresh.SystemMetric(winapi::SM_CYFULLSCREEN) + fresh.SystemMetric(winapi::SM_CYCAPTION),
             c.bottom);
+  EXPECT_EQ(x11::UnexpectedErrors(), errorsBefore) << "a window that went is no error to report";
 }
 
 // left, right, top, bottom, left_start_y, left_end_y, right_start_y, right_end_y,
@@ -379,7 +392,34 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {{BottomStrut(30, 0, 1023), {}}},
                      738,
-                     {{BottomStrut(21, 0, 1023)}}}),
+                     {{BottomStrut(21, 0, 1023)}}},
+        WorkAreaCase{"the first desktop's own monitor area, named as current",
+                     {0, 0, 1024, 600},
+                     {0},
+                     {0, 0, 1024, 730},
+                     {},
+                     730},
+        WorkAreaCase{"a current desktop below zero is the first",
+                     {0, 0, 1024, 716, 0, 0, 1024, 600},
+                     {-1},
+                     {},
+                     {},
+                     716},
+        WorkAreaCase{
+            "a listed window that has gone beside a panel",
+            {},
+            {},
+            {},
+            {{BottomStrut(50, 0, 1023), {}, "CARDINAL", 32, true}, {BottomStrut(30, 0, 1023), {}}},
+            738},
+        WorkAreaCase{"a client list of cardinals is no list: the work area counts",
+                     {0, 0, 1024, 700},
+                     {},
+                     {},
+                     {{BottomStrut(30, 0, 1023), {}}},
+                     700,
+                     {},
+                     XA_CARDINAL}),
     [](const auto& info) { return x11test::NameOf(info.param.what); });
 
 TEST_F(WorkAreaTest, APanelThatChangesIsFollowedAndNewsOfOtherPropertiesIsNot) {

@@ -1,10 +1,12 @@
 #include "platform/x11/x11_connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,7 +112,8 @@ std::optional<Connection> TryOpenConnection(const std::string& silentLine) {
   c.colormap = DefaultColormap(c.display, c.screen);
 
   Display* d = c.display;
-  // All in one round trip, in the order of `Atoms`.
+  // All in one round trip, in the order of `Atoms`. The last is the first desktop's work
+  // areas: the desktop nearly always shown.
   const char* names[] = {"WM_PROTOCOLS",
                          "WM_DELETE_WINDOW",
                          "_NET_WM_NAME",
@@ -133,21 +136,22 @@ std::optional<Connection> TryOpenConnection(const std::string& silentLine) {
                          "_NET_WM_STRUT_PARTIAL",
                          "_NET_CLIENT_LIST_STACKING",
                          "_NET_ACTIVE_WINDOW",
-                         "_NET_SUPPORTING_WM_CHECK"};
+                         "_NET_SUPPORTING_WM_CHECK",
+                         "_GTK_WORKAREAS_D0"};
   Atom a[std::size(names)] = {};
   XInternAtoms(d, const_cast<char**>(names), static_cast<int>(std::size(names)), False, a);
   c.atoms = {a[0],  a[1],  a[2],  a[3],  a[4],  a[5],  a[6],  a[7],  a[8],  a[9],  a[10], a[11],
-             a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22]};
+             a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22], a[23]};
   static_assert(sizeof(Atoms) == sizeof a, "one name for each of the atoms");
 
-  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  int eventBase = 0, errorBase = 0;
   // XRender first, Xft after: a display runs its closing hooks newest first, so Xft then
   // frees its faces while XRender still knows the display. The other way round XRender
   // keeps a stale record of the closed display and hands it to the next connection that
   // comes up at the same address.
   XRenderQueryExtension(d, &eventBase, &errorBase);
-  c.shape =
-      XShapeQueryExtension(d, &eventBase, &errorBase) && XShapeQueryVersion(d, &major, &minor);
+  // Only bounding outlines are set, which every version of Shape has: no version asked.
+  c.shape = XShapeQueryExtension(d, &eventBase, &errorBase);
   return c;
 }
 
@@ -245,6 +249,44 @@ std::vector<long> Property32(const Connection& c, ::Window w, Atom property, Ato
     out.assign(values, values + count);
   }
   if (data != nullptr) XFree(data);
+  return out;
+}
+
+PropertyBatch::PropertyBatch(const Connection& c) : display_(c.display) {}
+
+PropertyBatch::~PropertyBatch() {
+  for (std::size_t i = 0; i < asked_.size(); ++i) {
+    if (!asked_[i].taken) Take(i);
+  }
+}
+
+std::size_t PropertyBatch::Ask(::Window w, Atom property, Atom type, long most) {
+  xcb_connection_t* xcb = XGetXCBConnection(display_);
+  const xcb_get_property_cookie_t cookie =
+      xcb_get_property(xcb, 0, static_cast<xcb_window_t>(w), static_cast<xcb_atom_t>(property),
+                       static_cast<xcb_atom_t>(type), 0, static_cast<std::uint32_t>(most));
+  asked_.push_back({cookie.sequence, type, false});
+  return asked_.size() - 1;
+}
+
+std::optional<std::vector<long>> PropertyBatch::Take(std::size_t i) {
+  if (i >= asked_.size() || asked_[i].taken) return std::nullopt;
+  asked_[i].taken = true;
+  xcb_generic_error_t* error = nullptr;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      XGetXCBConnection(display_), xcb_get_property_cookie_t{asked_[i].sequence}, &error);
+  std::free(error);  // a window that went away: no values
+  if (reply == nullptr) return std::nullopt;
+  std::optional<std::vector<long>> out;
+  if (reply->type == asked_[i].type && reply->format == 32) {
+    out.emplace();
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    out->reserve(static_cast<std::size_t>(std::max(count, 0)));
+    // As Xlib hands format-32 values over: each one a signed 32-bit number in a long.
+    for (int k = 0; k < count; ++k) out->push_back(static_cast<std::int32_t>(values[k]));
+  }
+  std::free(reply);
   return out;
 }
 

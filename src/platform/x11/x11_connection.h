@@ -20,7 +20,7 @@ struct Atoms {
       netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal, netWmStateAbove,
       motifWmHints, netWorkarea, netCurrentDesktop, netWmPid, netWmWindowTypeDesktop, comptonShadow,
       netClientList, netWmStrut, netWmStrutPartial, netClientListStacking, netActiveWindow,
-      netSupportingWmCheck;
+      netSupportingWmCheck, gtkWorkAreasD0;
 };
 
 struct Connection {
@@ -103,6 +103,32 @@ double DesktopDpi(Display* display);
 // arrives as longs), or none: the one reader of the desktop's and the window manager's
 // cardinal and window properties.
 std::vector<long> Property32(const Connection& c, ::Window w, Atom property, Atom type);
+
+// Several properties asked for at once: the requests go out together and their answers
+// come back in one round trip, instead of one round trip each. A window that is gone or a
+// property that is not there gives no values, and no error reaches the error handler.
+class PropertyBatch {
+ public:
+  explicit PropertyBatch(const Connection& c);
+  ~PropertyBatch();  // answers not taken are read and dropped
+  PropertyBatch(const PropertyBatch&) = delete;
+  PropertyBatch& operator=(const PropertyBatch&) = delete;
+  // Asks for property `property` of window `w` with type `type`, at most `most` values;
+  // returns its number for Take.
+  std::size_t Ask(::Window w, Atom property, Atom type, long most = 4096);
+  // The answer to request `i`, read as Property32 reads one (each taken at most once);
+  // nothing when the window has no such property of that type and format.
+  std::optional<std::vector<long>> Take(std::size_t i);
+
+ private:
+  struct Asked {
+    unsigned int sequence;
+    Atom type;
+    bool taken;
+  };
+  Display* display_;
+  std::vector<Asked> asked_;
+};
 
 // A design colour as a pixel value of the connection's visual.
 unsigned long PixelOf(const Connection& c, tk::Color color);

@@ -31,18 +31,36 @@ std::string GtkWorkAreasName(std::size_t desktop) {
   return "_GTK_WORKAREAS_D" + std::to_string(desktop);
 }
 
-std::size_t CurrentDesktop(const Connection& c) {
-  const std::vector<long> current = Property32(c, c.root, c.atoms.netCurrentDesktop, XA_CARDINAL);
-  return !current.empty() && current[0] >= 0 ? static_cast<std::size_t>(current[0]) : 0;
+}  // namespace
+
+RootQuery::RootQuery(const Connection& c) : c_(c), batch_(c) {
+  current_ = batch_.Ask(c.root, c.atoms.netCurrentDesktop, XA_CARDINAL);
+  gtk_ = batch_.Ask(c.root, c.atoms.gtkWorkAreasD0, XA_CARDINAL);
+  clients_ = batch_.Ask(c.root, c.atoms.netClientList, XA_WINDOW, 65536);
+  workarea_ = batch_.Ask(c.root, c.atoms.netWorkarea, XA_CARDINAL);
 }
+
+RootQuery::Answers RootQuery::Take() {
+  Answers a;
+  const std::vector<long> desktop = batch_.Take(current_).value_or(std::vector<long>{});
+  if (!desktop.empty() && desktop[0] >= 0) a.desktop = static_cast<std::size_t>(desktop[0]);
+  a.gtkWorkAreas = batch_.Take(gtk_).value_or(std::vector<long>{});
+  a.clients = batch_.Take(clients_).value_or(std::vector<long>{});
+  a.netWorkarea = batch_.Take(workarea_).value_or(std::vector<long>{});
+  a.gtkAtom = c_.atoms.gtkWorkAreasD0;
+  if (a.desktop != 0) {  // another desktop than the one asked for beforehand
+    a.gtkAtom = XInternAtom(c_.display, GtkWorkAreasName(a.desktop).c_str(), False);
+    a.gtkWorkAreas = Property32(c_, c_.root, a.gtkAtom, XA_CARDINAL);
+  }
+  return a;
+}
+
+namespace {
 
 // The bottom of the window manager's own area for the monitor, from the one of its
 // per-monitor areas that covers most of it.
-std::optional<std::int32_t> FromGtkWorkAreas(const Connection& c, const tk::PixelRect& monitor,
-                                             std::size_t desktop) {
-  const Atom atom = XInternAtom(c.display, GtkWorkAreasName(desktop).c_str(), True);
-  if (atom == None) return std::nullopt;
-  const std::vector<long> areas = Property32(c, c.root, atom, XA_CARDINAL);
+std::optional<std::int32_t> FromGtkWorkAreas(const std::vector<long>& areas,
+                                             const tk::PixelRect& monitor) {
   long long best = 0;
   std::optional<std::int32_t> bottom;
   for (std::size_t i = 0; i + 4 <= areas.size(); i += 4) {
@@ -53,9 +71,8 @@ std::optional<std::int32_t> FromGtkWorkAreas(const Connection& c, const tk::Pixe
   return bottom;
 }
 
-std::optional<std::int32_t> FromNetWorkArea(const Connection& c, const tk::PixelRect& monitor,
-                                            std::size_t desktop) {
-  const std::vector<long> areas = Property32(c, c.root, c.atoms.netWorkarea, XA_CARDINAL);
+std::optional<std::int32_t> FromNetWorkArea(const std::vector<long>& areas,
+                                            const tk::PixelRect& monitor, std::size_t desktop) {
   if (areas.size() < 4) return std::nullopt;
   if (desktop * 4 + 4 > areas.size()) desktop = 0;
   const std::size_t i = desktop * 4;
@@ -67,7 +84,7 @@ std::optional<std::int32_t> FromNetWorkArea(const Connection& c, const tk::Pixel
 
 }  // namespace
 
-std::vector<tk::PixelRect> ReadMonitors(const Connection& c, const MonitorSources& sources,
+std::vector<tk::PixelRect> ReadMonitors(const Connection& c, MonitorSources& sources,
                                         std::int32_t rootWidth, std::int32_t rootHeight) {
   const tk::PixelRect root{0, 0, rootWidth, rootHeight};
   std::vector<tk::PixelRect> out;
@@ -87,6 +104,11 @@ std::vector<tk::PixelRect> ReadMonitors(const Connection& c, const MonitorSource
     }
     if (m != nullptr) XRRFreeMonitors(m);
   }
+  if (out.empty() && !sources.xineramaKnown) {  // asked only when RandR has no answer
+    int eventBase = 0, errorBase = 0;
+    sources.xinerama = XineramaQueryExtension(c.display, &eventBase, &errorBase);
+    sources.xineramaKnown = true;
+  }
   if (out.empty() && sources.xinerama && XineramaIsActive(c.display)) {
     int n = 0;
     XineramaScreenInfo* s = XineramaQueryScreens(c.display, &n);
@@ -97,18 +119,18 @@ std::vector<tk::PixelRect> ReadMonitors(const Connection& c, const MonitorSource
   return out;
 }
 
-std::int32_t ReadWorkAreaBottom(const Connection& c, const tk::PixelRect& monitor,
-                                std::int32_t rootHeight, std::vector<::Window>* panels) {
-  const std::size_t desktop = CurrentDesktop(c);
-  if (auto b = FromGtkWorkAreas(c, monitor, desktop)) return *b;
-  const std::vector<BottomStrut> struts = ReadStruts(c);
+std::int32_t ReadWorkAreaBottom(const Connection& c, const RootQuery::Answers& root,
+                                const tk::PixelRect& monitor, std::int32_t rootHeight,
+                                std::vector<::Window>* panels) {
+  if (auto b = FromGtkWorkAreas(root.gtkWorkAreas, monitor)) return *b;
+  const std::vector<BottomStrut> struts = ReadStruts(c, root.clients);
   if (panels != nullptr) {
     for (const BottomStrut& s : struts) panels->push_back(s.owner);
   }
   if (auto b = BottomOfStruts(struts, monitor, rootHeight)) return *b;
   // A taskbar that its window manager draws itself, or that is no X window at all (a
   // Wayland desktop's, seen through Xwayland), is known by the work area alone.
-  if (auto b = FromNetWorkArea(c, monitor, desktop)) return *b;
+  if (auto b = FromNetWorkArea(root.netWorkarea, monitor, root.desktop)) return *b;
   return monitor.bottom;
 }
 
@@ -126,12 +148,10 @@ Desktop::Desktop(const Connection& c)
     sources_.randrMonitors = major > 1 || (major == 1 && minor >= 5);
     XRRSelectInput(c.display, c.root, RRScreenChangeNotifyMask);
   }
-  sources_.xinerama = XineramaQueryExtension(c.display, &eventBase, &errorBase);
   // The root's own size and, on a RandR server, a monitor set by a client come as its
-  // configure events; the panels' areas as its properties.
-  XWindowAttributes a{};
-  XGetWindowAttributes(c.display, c.root, &a);
-  XSelectInput(c.display, c.root, a.your_event_mask | StructureNotifyMask | PropertyChangeMask);
+  // configure events; the panels' areas as its properties. Nothing else of this program
+  // selects the root's events, so the mask is ours alone.
+  XSelectInput(c.display, c.root, StructureNotifyMask | PropertyChangeMask);
   Read();
 }
 
@@ -143,10 +163,12 @@ const tk::PixelRect& Desktop::MonitorAt(std::int32_t x, std::int32_t y) const {
 }
 
 void Desktop::Read() {
+  RootQuery query(c_);  // its answers come back while the monitors are read
   monitors_ = ReadMonitors(c_, sources_, rootWidth_, rootHeight_);
-  gtkWorkAreas_ = XInternAtom(c_.display, GtkWorkAreasName(CurrentDesktop(c_)).c_str(), False);
+  const RootQuery::Answers root = query.Take();
+  gtkWorkAreas_ = root.gtkAtom;
   std::vector<::Window> panels;
-  workBottom_ = ReadWorkAreaBottom(c_, Primary(), rootHeight_, &panels);
+  workBottom_ = ReadWorkAreaBottom(c_, root, Primary(), rootHeight_, &panels);
   Watch(panels);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/x11/x11_struts.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>
 
@@ -59,11 +58,10 @@ std::vector<long> CardinalsOf(xcb_connection_t* x, xcb_get_property_cookie_t coo
 
 }  // namespace
 
-std::vector<BottomStrut> ReadStruts(const Connection& c) {
+std::vector<BottomStrut> ReadStruts(const Connection& c, const std::vector<long>& clients) {
   xcb_connection_t* x = XGetXCBConnection(c.display);
   std::vector<xcb_window_t> windows;
-  for (const long w : Property32(c, c.root, c.atoms.netClientList, XA_WINDOW))
-    windows.push_back(static_cast<xcb_window_t>(w));
+  for (const long w : clients) windows.push_back(static_cast<xcb_window_t>(w));
   const std::vector<xcb_window_t> top =
       Viewable(x, ChildrenOf(x, {static_cast<xcb_window_t>(c.root)}));
   const std::vector<xcb_window_t> inner = Viewable(x, ChildrenOf(x, top));

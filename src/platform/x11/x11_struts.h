@@ -25,10 +25,10 @@ struct BottomStrut {
   long from = 0, to = 0;
 };
 
-// The struts of the clients of _NET_CLIENT_LIST, mapped or not, and of the mapped windows
-// among the root's children and theirs. Each window that declares a strut, of any edge,
-// is in the list (so that its changes can be watched), once. Three round trips.
-std::vector<BottomStrut> ReadStruts(const Connection& c);
+// The struts of `clients` (those of _NET_CLIENT_LIST), mapped or not, and of the mapped
+// windows among the root's children and theirs. Each window that declares a strut, of any
+// edge, is in the list (so that its changes can be watched), once.
+std::vector<BottomStrut> ReadStruts(const Connection& c, const std::vector<long>& clients);
 
 // The highest line above `monitor`'s bottom that the struts reach on its columns, when
 // one of them reaches it; nothing when none does.
