@@ -1,12 +1,13 @@
 /* The floor for the benchmarks: the least a program must do to show a walking, shaped
- * figure that answers presses. Every 20 ms tick it sends one outline of 30 rectangles
- * (two alternating frames), moves its window by a pixel, sends both and looks for input
- * without blocking, then sleeps. Runs until it is killed. Usage: floor */
+ * figure that answers presses. Every tick (20 ms unless given) it sends one outline of 30
+ * rectangles (two alternating frames), moves its window by a pixel, sends both and looks
+ * for input without blocking, then sleeps. Runs until it is killed. Usage: floor [TICK_MS] */
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <stdlib.h>
 #include <time.h>
 
-enum { kRects = 30, kSize = 32, kTickNs = 20 * 1000 * 1000 };
+enum { kRects = 30, kSize = 32, kDefaultTickMs = 20 };
 
 /* A round figure a band of rows at a time; `frame` shifts every other band by a pixel. */
 static void Figure(XRectangle* r, int frame) {
@@ -20,7 +21,9 @@ static void Figure(XRectangle* r, int frame) {
   }
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+  const long tickMs = argc > 1 ? atol(argv[1]) : kDefaultTickMs;
+  if (tickMs < 1 || tickMs > 999) return 2;
   Display* d = XOpenDisplay(NULL);
   if (!d) return 1;
   XSetWindowAttributes a;
@@ -45,7 +48,7 @@ int main(void) {
       XEvent e;
       XNextEvent(d, &e);
     }
-    struct timespec t = {0, kTickNs};
+    struct timespec t = {0, tickMs * 1000 * 1000};
     nanosleep(&t, NULL);
   }
 }

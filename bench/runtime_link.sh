@@ -4,15 +4,25 @@
 # and no text. Each round runs the three one after the other in a new order on one virtual
 # X screen and reads, after the same time, the resident memory (RSS), the process's
 # proportional share of it (PSS: shared pages divided among their users), its private
-# memory and its CPU. Prints medians, ranges and the ratios of the medians.
-# Usage: bench/runtime_link.sh [rounds] [seconds]
+# memory and its CPU (schedstat). sanpo keeps its font choices in a cache directory of the
+# benchmark's own, filled by an unmeasured start of each build before the rounds. The
+# programs run on a core chosen as the least busy (or the first of --cores), their server
+# on another. Prints medians, ranges and the ratios of the medians, and writes them to
+# build-bench/runtime-link.md for docs/bench.md.
+# Usage: bench/runtime_link.sh [--cores LIST] [rounds] [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
+BENCH_CORES=
+if [ "${1:-}" = --cores ]; then
+  BENCH_CORES=$2
+  shift 2
+fi
 rounds=${1:-7}
 seconds=${2:-5}
 . scripts/packages.sh
 . scripts/steps.sh
-sanpo_install_packages "${SANPO_RUN_PACKAGES[@]}" x11-apps
+bench_need_packages "${SANPO_RUN_PACKAGES[@]}" x11-apps
 
 out=build-bench-runtime
 for link in static shared; do
@@ -23,26 +33,29 @@ for link in static shared; do
 done
 declare -A command=([static]=$out/static/src/sanpo [shared]=$out/shared/src/sanpo [xeyes]=xeyes)
 
-display=:$((400 + $$ % 400))
-while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((${display#:} + 1)); done
-Xvfb $display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-export DISPLAY=$display
+read -r client server_core <<<"$(bench_choose_cores 2)"
+trap bench_stop_all EXIT
+bench_start_xvfb "$server_core" 1024x768x24
+export DISPLAY=$bench_display
+XDG_CACHE_HOME=$PWD/$out/cache
+export XDG_CACHE_HOME
+rm -rf "$XDG_CACHE_HOME"
+for link in static shared; do
+  timeout -s TERM 2 taskset -c "$client" "${command[$link]}" >/dev/null 2>&1 || true
+done
 
 # One run: "rss pss private cpu_ms" after `seconds`.
 measure() {
-  ${command[$1]} >/dev/null 2>&1 &
+  taskset -c "$client" ${command[$1]} >/dev/null 2>&1 &
   local pid=$!
   sleep "$seconds"
-  local mem ticks
+  local mem ns
   mem=$(awk '/^Rss:/{r=$2} /^Pss:/{p=$2} /^Private_(Clean|Dirty):/{v+=$2} END{print r, p, v}' \
     /proc/$pid/smaps_rollup)
-  ticks=$(awk '{print $14 + $15}' /proc/$pid/stat)
+  ns=$(bench_cpu_ns $pid)
   kill $pid
   wait $pid 2>/dev/null || true
-  echo "$mem $((ticks * 1000 / $(getconf CLK_TCK)))"
+  echo "$mem $((ns / 1000000))"
 }
 
 declare -A results
@@ -59,7 +72,11 @@ stat() {
   sort -n <<<"$(awk -v c="$2" 'NF{print $c}' <<<"${results[$1]}")" |
     awk '{v[NR]=$1} END{printf "%d %d %d", v[int((NR+1)/2)], v[1], v[NR]}'
 }
-echo "$rounds rounds of $seconds s each, $(nproc) cores, Xvfb 1024x768x24"
+{
+echo
+echo "The C++ runtime linked in against the shared libstdc++:"
+echo
+echo "Measured by \`bench/runtime_link.sh $rounds $seconds\`: $rounds rounds of $seconds s each, on core $client (its server on $server_core), $(nproc) cores, $(bench_machine_load), Xvfb 1024x768x24"
 echo
 echo "| program | RSS KiB | PSS KiB | private KiB | CPU ms |"
 echo "|---|---|---|---|---|"
@@ -80,3 +97,4 @@ for c in 1 2 3; do
   awk -v l="$label" -v s="$s" -v d="$d" -v x="$x" \
     'BEGIN{printf "%s: static/shared %.2f, static/xeyes %.2f, shared/xeyes %.2f\n", l, s/d, s/x, d/x}'
 done
+} | tee build-bench/runtime-link.md

@@ -1,8 +1,7 @@
 """The tables of docs/bench.md from the rows bench/run.sh wrote: per program the median and
-range over the repeats, and each program's ratio to the floor program of the same repeat.
-With STARTS, the first window mapped comes from those rows (each program started alone,
-round after round) instead of from the repeats.
-Usage: summary.py ROWS REPEATS SECONDS REAL_SECONDS [STARTS]"""
+range over the repeats, and each program's ratio to the floor program that ran beside it in
+the same repeat; then the first window mapped from the start rounds, and the targets.
+Usage: summary.py ROWS STARTS RUN_INFO"""
 import datetime
 import os
 import platform
@@ -11,55 +10,70 @@ import sys
 
 FIELDS = ["first_map_ms", "seconds", "frames", "cpu_ms", "server_ms", "peak_rss_kb", "rss_kb",
           "pss_kb", "uss_kb", "maps"]
-FLOOR = "floor"
 FIXED = "sanpo, fixed tick"
 BALLOONS = "sanpo, balloon every 20 s"
-REAL = "sanpo, real generator"
+SHIPPED = "sanpo, shipped"
+FIRST_RUN = "sanpo, shipped, first run"
+FLOOR = "floor"
 # xpenguins draws on the root window, not in windows of its own: its frames come from its
 # theme's frame delay.
 FRAME_MS = {"xpenguins -n 1": 60}
 
 
-def read(path):
-    runs = {}
-    order = []
+def read_rows(path):
+    """{name: {repeat: {"program": row, "floor": row, "tick": ms, "cores": text}}}, names in order."""
+    pairs, order = {}, []
     for line in open(path, encoding="utf-8"):
         cells = line.rstrip("\n").split("\t")
-        repeat, name, values = int(cells[0]), cells[1], cells[2:]
-        row = {k: float(v) if v not in ("", None) else None for k, v in zip(FIELDS, values)}
-        if name in FRAME_MS:
+        if len(cells) < 5 + len(FIELDS):
+            continue
+        repeat, name, role, tick, cores = int(cells[0]), cells[1], cells[2], cells[3], cells[4]
+        row = {k: float(v) if v != "" else None for k, v in zip(FIELDS, cells[5:])}
+        if role == "program" and name in FRAME_MS and row["seconds"]:
             row["frames"] = row["seconds"] * 1000 / FRAME_MS[name]
-        runs.setdefault(name, {})[repeat] = row
+        entry = pairs.setdefault(name, {}).setdefault(repeat, {})
+        entry[role] = row
+        entry["tick"] = int(tick)
+        entry["cores"] = cores
         if name not in order:
             order.append(name)
-    return order, runs
+    return order, pairs
 
 
 def read_starts(path):
-    """{program: {round: ms}} from rows of round, program, first window mapped (-1: none)."""
+    """{program: {round: (first map ms, peak kB)}} from the start rounds (-1 or empty: none)."""
     starts = {}
+    if not os.path.exists(path):
+        return starts
     for line in open(path, encoding="utf-8"):
         cells = line.rstrip("\n").split("\t")
-        if len(cells) == 3 and float(cells[2]) >= 0:
-            starts.setdefault(cells[1], {})[int(cells[0])] = float(cells[2])
+        if len(cells) >= 4 and cells[2] not in ("", None) and float(cells[2]) >= 0:
+            peak = float(cells[3]) if cells[3] else None
+            starts.setdefault(cells[1], {})[int(cells[0])] = (float(cells[2]), peak)
     return starts
+
+
+def read_info(path):
+    info = {}
+    for line in open(path, encoding="utf-8"):
+        key, _, value = line.rstrip("\n").partition(" ")
+        info.setdefault(key, value)
+    return info
 
 
 def metrics(row):
     frames = row["frames"] or 0
-    secs = row["seconds"]
+    secs = row["seconds"] or 0
     per_frame = frames > 0
     return {
         "cpu_us_frame": row["cpu_ms"] * 1000 / frames if per_frame else None,
-        "cpu_ms_s": row["cpu_ms"] / secs,
+        "cpu_ms_s": row["cpu_ms"] / secs if secs else None,
         "server_us_frame": row["server_ms"] * 1000 / frames if per_frame else None,
-        "frames_s": frames / secs,
+        "frames_s": frames / secs if secs else None,
         "peak_mb": row["peak_rss_kb"] / 1024,
         "steady_mb": row["rss_kb"] / 1024,
         "pss_mb": row["pss_kb"] / 1024,
         "uss_mb": row["uss_kb"] / 1024,
-        "map_ms": row["first_map_ms"] if row["first_map_ms"] >= 0 else None,
-        "maps": row["maps"],
     }
 
 
@@ -72,11 +86,10 @@ COLUMNS = [
     ("steady_mb", "steady RSS MB", "{:.2f}"),
     ("pss_mb", "PSS MB", "{:.2f}"),
     ("uss_mb", "USS MB", "{:.2f}"),
-    ("map_ms", "first window mapped, ms", "{:.1f}"),
 ]
 
 
-def cell(values, fmt):
+def cell(values, fmt="{:.2f}"):
     values = [v for v in values if v is not None]
     if not values:
         return "n/a"
@@ -84,18 +97,33 @@ def cell(values, fmt):
     return f"{fmt.format(med)} ({fmt.format(min(values))}–{fmt.format(max(values))})"
 
 
-def main():
-    path, repeats, seconds, real_seconds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
-    order, runs = read(path)
-    per = {n: {r: metrics(row) for r, row in runs[n].items()} for n in order}
-    starts = None
-    if len(sys.argv) > 5 and os.path.exists(sys.argv[5]):
-        starts = read_starts(sys.argv[5])
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
 
-    def values(name, key):
-        if key == "map_ms" and starts is not None:
-            return list(starts.get(name, {}).values())
-        return [m[key] for m in per[name].values()]
+
+def fmt(v, f="{:.2f}"):
+    return "n/a" if v is None else f.format(v)
+
+
+def main():
+    order, pairs = read_rows(sys.argv[1])
+    starts = read_starts(sys.argv[2])
+    info = read_info(sys.argv[3])
+    mine = {n: {r: metrics(e["program"]) for r, e in pairs[n].items() if "program" in e}
+            for n in order}
+    floor = {n: {r: metrics(e["floor"]) for r, e in pairs[n].items() if "floor" in e}
+             for n in order}
+
+    def ratios(name, key, base=None):
+        """Per repeat: the program's value over its own floor's (or over `base`'s program)."""
+        out = []
+        for r, m in mine[name].items():
+            b = (mine[base] if base else floor[name]).get(r, {}).get(key)
+            if m[key] is not None and b:
+                out.append(m[key] / b)
+        return out
+
     out = []
     p = out.append
     cpu = ""
@@ -103,107 +131,117 @@ def main():
         if line.startswith("model name"):
             cpu = line.split(":", 1)[1].strip()
             break
+    repeats, seconds = info.get("repeats", "?"), info.get("seconds", "?")
+    rounds, warmup = info.get("start_rounds", "?"), info.get("warmup", "?")
+    option = info.get("cores_option", "-")
+    cores_arg = f"--cores {option} " if option != "-" else ""
     p("# sanpo beside the floor program and its peers")
     p("")
-    p(f"Measured by `bench/run.sh {repeats} {seconds} {real_seconds}` on "
+    p(f"Measured by `bench/run.sh {cores_arg}{repeats} {seconds} {rounds}` on "
       f"{datetime.date.today().isoformat()}: {cpu}, {os.cpu_count()} cores, Linux "
       f"{platform.release()}, Debian's Xvfb at 640x480x24 (a narrow screen, so that the walker "
-      f"reaches its talk band about every 20 s).")
+      "reaches its talk band about every 20 s). The machine was shared: before the run "
+      f"{info.get('load_before', '?')}; after the pairs {info.get('load_pairs', '?')}; after "
+      f"the starts {info.get('load_after', '?')}.")
     p("")
-    p(f"{repeats} paired repeats. In each, every program ran at the same time as the others, "
-      "alone on an Xvfb of its own, the program and its server pinned to a pair of cores "
-      "that changes from repeat to repeat. The first 3 s (start-up) are left out; "
-      f"then {seconds} s were measured ({real_seconds} s for the real generator). Cells are "
-      "the median over the repeats and, in brackets, the range. Frames are outline changes "
+    p(f"{repeats} repeats. In each, every program ran in a pair with a floor program of its "
+      "own, the two at the same time, each alone on an Xvfb of its own, each client and each "
+      "server on a core of its own among the least busy cores when the pair began; the two "
+      "swapped cores and start order every repeat, and the pairs came in one order in odd "
+      "repeats and in the other in even ones. The floor ran at 20 ms a tick beside the "
+      "programs with a 20 ms tick, and at the shipped program's own tick (drawn at its start, "
+      "measured in its warm-up) beside it. sanpo's font choices were kept in a cache "
+      "directory of the benchmark's own: filled by an unmeasured start that showed a balloon "
+      "(later runs) or emptied (a first run). The first "
+      f"{warmup} s (start-up) are left out; then {seconds} s were measured. Cells are the "
+      "median over the repeats and, in brackets, the range. Frames are outline changes "
       "of the program's windows (moves where it never reshapes); xpenguins draws on the "
       "root window, so its frames come from its frame delay (60 ms). CPU is the time on a "
       "CPU of all the program's threads (schedstat), the X server's likewise; memory is "
       "read at the end of the run (peak: VmHWM; PSS and USS: smaps_rollup).")
-    if starts is not None:
-        rounds = max((len(v) for v in starts.values()), default=0)
-        p("")
-        p(f"The first window mapped is measured apart, in {rounds} rounds after the repeats: "
-          "each program started alone on its own idle Xvfb (the same pair of cores for all), "
-          "the programs in another order each round, the milliseconds from its start to its "
-          "first window mapped; its ratios are to the floor's start of the same round.")
     p("")
     p("| program | " + " | ".join(c[1] for c in COLUMNS) + " |")
     p("|---|" + "---|" * len(COLUMNS))
     for n in order:
-        p(f"| {n} | " + " | ".join(cell(values(n, k), f) for k, _, f in COLUMNS) + " |")
+        p(f"| {n} | " + " | ".join(cell([m[k] for m in mine[n].values()], f)
+                                   for k, _, f in COLUMNS) + " |")
+        ticks = sorted({e["tick"] for e in pairs[n].values()})
+        label = f"{ticks[0]} ms" if len(ticks) == 1 else "its tick: " + ", ".join(
+            f"{t}" for t in (e["tick"] for _, e in sorted(pairs[n].items()))) + " ms"
+        p(f"| floor beside it ({label}) | " + " | ".join(
+            cell([m[k] for m in floor[n].values()], f) for k, _, f in COLUMNS) + " |")
     p("")
-    balloons = [(runs[n][r]["maps"] - 1) / 3 for n in (BALLOONS, REAL) if n in runs
-                for r in runs[n]]
-    if balloons:
-        shown = {n: [int((runs[n][r]["maps"] - 1) // 3) for r in sorted(runs[n])]
-                 for n in (BALLOONS, REAL) if n in runs}
+    shown = {n: [int((e["program"]["maps"] - 1) // 3) for _, e in sorted(pairs[n].items())]
+             for n in (BALLOONS, SHIPPED, FIRST_RUN) if n in pairs}
+    if shown:
         p("Balloons shown per repeat: " + "; ".join(f"{n}: {', '.join(map(str, v))}"
                                                    for n, v in shown.items()) + ".")
         p("")
 
-    p("Ratios to the floor program of the same repeat, median (range):")
+    p("Ratios to the floor program beside it in the same repeat, median (range):")
     p("")
     keys = [c for c in COLUMNS if c[0] != "frames_s"]
     p("| program | " + " | ".join(c[1] for c in keys) + " |")
     p("|---|" + "---|" * len(keys))
-
-    def ratios(name, key, base=FLOOR):
-        if key == "map_ms" and starts is not None:
-            mine, floor = starts.get(name, {}), starts.get(base, {})
-            return [mine[r] / floor[r] for r in mine if floor.get(r)]
-        out = []
-        for r, m in per[name].items():
-            b = per[base].get(r, {}).get(key)
-            if m[key] is not None and b:
-                out.append(m[key] / b)
-        return out
-
     for n in order:
-        if n == FLOOR:
-            continue
-        p(f"| {n} | " + " | ".join(cell(ratios(n, k), "{:.2f}") for k, _, _ in keys) + " |")
+        p(f"| {n} | " + " | ".join(cell(ratios(n, k)) for k, _, _ in keys) + " |")
     p("")
 
-    def med(name, key, base=FLOOR):
-        r = ratios(name, key, base)
-        return statistics.median(r) if r else None
+    def start_ratios(name):
+        me, base = starts.get(name, {}), starts.get(FLOOR, {})
+        return [me[r][0] / base[r][0] for r in me if r in base and base[r][0] > 0]
 
-    def fmt(v, f="{:.2f}"):
-        return "n/a" if v is None else f.format(v)
+    if starts:
+        p(f"The first window mapped, in {rounds} rounds after the pairs: each program started "
+          "alone on an idle Xvfb of its own, client and server on the two least busy cores at "
+          "the time, the programs in another order each round; the milliseconds from its start "
+          "to its first window mapped, the peak resident memory one second after its start, "
+          "and the ratio to the floor's start in the same round. sanpo's first run starts "
+          "with an emptied cache directory, its later runs with the one an earlier start "
+          "filled.")
+        p("")
+        p("| program | first window mapped, ms | ratio to the floor's | peak RSS after 1 s, MB |")
+        p("|---|---|---|---|")
+        for n, v in starts.items():
+            maps = [ms for ms, _ in v.values()]
+            peaks = [kb / 1024 for _, kb in v.values() if kb is not None]
+            ratio = cell(start_ratios(n)) if n != FLOOR else "1"
+            p(f"| {n} | {cell(maps, '{:.1f}')} | {ratio} | {cell(peaks)} |")
+        p("")
 
     p("## Targets")
     p("")
     checks = []
-    tick = med(FIXED, "cpu_us_frame")
-    checks.append(("sanpo's client CPU per tick at most 1.10× the floor's", tick, tick is not None
-                   and tick <= 1.10, f"{fmt(tick)}×"))
-    srv = med(FIXED, "server_us_frame")
-    checks.append(("X server CPU per frame at most the floor's plus 10 %", srv, srv is not None
-                   and srv <= 1.10, f"{fmt(srv)}×"))
-    if BALLOONS in per:
-        b = med(BALLOONS, "cpu_ms_s", FIXED)
-        checks.append(("CPU per second with a balloon every 20 s at most 10 % above none", b,
+    tick = median(ratios(FIXED, "cpu_us_frame")) if FIXED in mine else None
+    checks.append(("client CPU per tick of the fixed-tick build at most 1.00× the floor's at "
+                   "20 ms", tick is not None and tick <= 1.00, f"{fmt(tick)}×"))
+    own = median(ratios(SHIPPED, "cpu_us_frame")) if SHIPPED in mine else None
+    checks.append(("client CPU per tick of the shipped program at most 1.00× the floor's at "
+                   "its tick", own is not None and own <= 1.00, f"{fmt(own)}×"))
+    srv = median(ratios(FIXED, "server_us_frame")) if FIXED in mine else None
+    checks.append(("X server CPU per frame at most the floor's plus 10 %",
+                   srv is not None and srv <= 1.10, f"{fmt(srv)}×"))
+    if BALLOONS in mine and FIXED in mine:
+        b = median(ratios(BALLOONS, "cpu_ms_s", FIXED))
+        checks.append(("CPU per second with a balloon every 20 s at most 10 % above none",
                        b is not None and b <= 1.10, f"{fmt(b)}× the run without balloons"))
-    for n in (REAL, BALLOONS):
-        if n not in per:
+    for n, limit in ((FIRST_RUN, 7.0), (SHIPPED, 7.0), (BALLOONS, 7.0)):
+        if n not in pairs:
             continue
-        with_balloons = [per[n][r]["peak_mb"] for r in runs[n] if runs[n][r]["maps"] > 1]
-        peak = max(with_balloons) if with_balloons else None
-        what = "the shipped binary" if n == REAL else "the fixed-tick build"
-        checks.append((f"peak resident memory of {what} at most 8 MB with balloons shown ({n})",
-                       peak, peak is not None and peak <= 8.0,
-                       f"{fmt(peak)} MB at most over the repeats that showed a balloon"
-                       if peak is not None else "no repeat showed a balloon"))
-    # The shipped binary's start: the fixed-tick build is the same start-up under another
-    # name (and so with a font cache of its own).
-    maps = [v for v in values(REAL, "map_ms") if v is not None] if REAL in per else []
-    typical = statistics.median(maps) if maps else None
-    checks.append(("first window mapped within 10 ms (the shipped binary, median)", typical,
-                   typical is not None and typical <= 10,
-                   f"{fmt(typical, '{:.1f}')} ms median, {fmt(min(maps), '{:.1f}')} to "
-                   f"{fmt(max(maps), '{:.1f}')} ms" if maps else "n/a"))
-    for what, _, met, shown in checks:
-        p(f"- {what}: {shown}: {'met' if met else 'not met'}.")
+        peaks = [e["program"]["peak_rss_kb"] / 1024 for e in pairs[n].values()
+                 if e["program"]["maps"] and e["program"]["maps"] > 1]
+        top = max(peaks) if peaks else None
+        checks.append((f"peak resident memory at most {limit:g} MB with balloons shown ({n})",
+                       top is not None and top <= limit,
+                       f"{fmt(top)} MB at most over the {len(peaks)} repeats that showed one"
+                       if top is not None else "no repeat showed a balloon"))
+    later = median(start_ratios(SHIPPED))
+    first = median(start_ratios(FIRST_RUN))
+    checks.append(("first window mapped within 1.5× the floor's on later runs (median of the "
+                   "rounds' ratios)", later is not None and later <= 1.5,
+                   f"{fmt(later)}× (a first run: {fmt(first)}×)"))
+    for what, met, shown_value in checks:
+        p(f"- {what}: {shown_value}: {'met' if met else 'not met'}.")
     print("\n".join(out))
 
 

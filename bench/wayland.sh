@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # sanpo on Wayland beside sanpo on X11, in one run: the same program (its draws scripted,
 # a 20 ms tick, no balloon) on a headless sway and on an Xvfb of the same size, side by
-# side, each program and its server pinned to a pair of cores that swap every repeat,
-# start-up left out, repeated. Then one tick's work alone on each (Google Benchmark).
+# side, each program and its server on a core of its own among four chosen as the least
+# busy (or those of --cores), the two swapping cores every repeat, start-up left out,
+# repeated. Then one tick's work alone on each (Google Benchmark).
 # Writes bench/wayland.md, which bench/run.sh puts at the end of docs/bench.md, and puts
 # it there now.
-# Usage: bench/wayland.sh [REPEATS] [SECONDS]
+# Usage: bench/wayland.sh [--cores LIST] [REPEATS] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
+BENCH_CORES=
+if [ "${1:-}" = --cores ]; then
+  BENCH_CORES=$2
+  shift 2
+fi
 repeats=${1:-6}
 seconds=${2:-20}
 warmup=3
 . scripts/packages.sh
-sanpo_install_packages "${SANPO_RUN_PACKAGES[@]}" libbenchmark-dev sway grim
+bench_need_packages "${SANPO_RUN_PACKAGES[@]}" libbenchmark-dev sway grim
 out=build-bench
 cmake -S . -B $out -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANPO_BENCH=ON -DSANPO_TESTS=OFF >/dev/null
 ninja -C $out sanpo_fixed_any walk_step_display_bench >/dev/null
@@ -66,32 +73,31 @@ start_sway() {
 
 # Starts Xvfb on `core`; sets xvfb_pid and xvfb_display.
 start_xvfb() {
-  local core=$1 n=$((500 + $$ % 300))
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  taskset -c "$core" Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
+  sanpo_start_xvfb 640x480x24 taskset -c "$1" || exit 1
+  xvfb_pid=$SANPO_XVFB_PID
+  xvfb_display=$SANPO_XVFB_DISPLAY
   pids+=("$xvfb_pid")
-  xvfb_display=":$n"
-  for _ in $(seq 200); do
-    [ -S "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.05
-  done
 }
 
-on_cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+on_cpu_ns() { bench_cpu_ns "$1"; }
 kb() { awk -v k="$2" '$1 == k ":" { print $2 }' "/proc/$1/status"; }
 pss_kb() { awk '$1 == "Pss:" { print $2 }' "/proc/$1/smaps_rollup"; }
 
 rows=$out/wayland-rows.tsv
 : >"$rows"
-cores=$(nproc)
+# The programs keep their font choices in a cache directory of the benchmark's own, filled
+# by the first repeat's warm-up (the repeats measure later runs).
+export XDG_CACHE_HOME=$PWD/$out/bench-cache/wayland
+mkdir -p "$XDG_CACHE_HOME"
+load_before=$(bench_machine_load)
 for ((r = 1; r <= repeats; r++)); do
   echo "repeat $r of $repeats" >&2
   pids=()
-  # Cores 0-1 and 2-3, swapped every repeat.
-  a=$(((2 * (r % 2)) % cores)) b=$(((2 * ((r + 1) % 2)) % cores))
-  start_sway $((a + 1))
-  start_xvfb $((b + 1))
+  # Four free cores: a client and its server each, the two swapped every repeat.
+  read -r -a c <<<"$(bench_choose_cores 4)"
+  if ((r % 2)); then a=${c[0]} as=${c[1]} b=${c[2]} bs=${c[3]}; else a=${c[2]} as=${c[3]} b=${c[0]} bs=${c[1]}; fi
+  start_sway "$as"
+  start_xvfb "$bs"
   server_w=$sway_pid
   WAYLAND_DISPLAY="$sway_socket" DISPLAY= taskset -c "$a" $out/bench/sanpo_fixed_any &
   client_w=$!
@@ -116,18 +122,20 @@ done
 
 # One tick's work alone on each.
 pids=()
-start_sway 1
-start_xvfb 3
-WAYLAND_DISPLAY="$sway_socket" DISPLAY= taskset -c 0 $out/bench/walk_step_display_bench \
+read -r -a c <<<"$(bench_choose_cores 4)"
+start_sway "${c[1]}"
+start_xvfb "${c[3]}"
+WAYLAND_DISPLAY="$sway_socket" DISPLAY= taskset -c "${c[0]}" $out/bench/walk_step_display_bench \
   --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E "median|stddev" | sed 's/^WalkStepOnDisplay/Wayland/' >$out/wayland-tick.txt
-WAYLAND_DISPLAY= DISPLAY="$xvfb_display" taskset -c 2 $out/bench/walk_step_display_bench \
+WAYLAND_DISPLAY= DISPLAY="$xvfb_display" taskset -c "${c[2]}" $out/bench/walk_step_display_bench \
   --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E "median|stddev" | sed 's/^WalkStepOnDisplay/X11    /' >>$out/wayland-tick.txt
 
-python3 - "$rows" "$repeats" "$seconds" "$out/wayland-tick.txt" >bench/wayland.md <<'PY'
+python3 - "$rows" "$repeats" "$seconds" "$out/wayland-tick.txt" "$load_before" "$(bench_machine_load)" >bench/wayland.md <<'PY'
 import statistics, sys
 rows, repeats, seconds, tick = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+load_before, load_after = sys.argv[5], sys.argv[6]
 data = {}
 for line in open(rows):
     r, name, cpu, server, hwm, rss, pss = line.split("\t")
@@ -139,9 +147,11 @@ print("## On Wayland beside X11\n")
 print(f"Measured by `bench/wayland.sh {repeats} {seconds}`: {repeats} paired repeats; in each, "
       "sanpo with its draws scripted (a 20 ms tick, no balloon) ran on a headless sway "
       "(pixman renderer, swaybar at the bottom) and on an Xvfb, both 640x480, at the same "
-      "time, each program and its server pinned to a pair of cores, the pairs swapped every "
-      f"repeat; the first 3 s left out, then {seconds} s measured. Cells are medians over the "
-      "repeats, ranges in brackets. CPU is time on a CPU (schedstat); memory is read at the end.\n")
+      "time, each client and each server on a core of its own among the four least busy, "
+      f"the two swapping cores every repeat; the first 3 s left out, then {seconds} s "
+      "measured. Cells are medians over the repeats, ranges in brackets. CPU is time on a "
+      "CPU (schedstat); memory is read at the end. The machine was shared: before the run "
+      f"{load_before}; after it {load_after}.\n")
 print("| window system | client CPU ms/s | client CPU µs/tick | server CPU ms/s | peak RSS MB | RSS MB | PSS MB |")
 print("|---|---|---|---|---|---|---|")
 for name in ("Wayland", "X11"):
@@ -167,10 +177,10 @@ Where the difference comes from: on X11 the server cuts the walker's window to i
 outline and composes it; on Wayland the program draws the damaged part of the stage into
 a shared-memory buffer itself, outline and all, and sends a new input region with every
 frame, and the compositor then composes the whole stage surface with pixman, which is
-why its CPU is about twice the X server's. The larger resident set is FreeType's faces
+why its CPU is above the X server's. The larger resident set is FreeType's faces
 and glyphs (drawn by the program here, by Xft's server-side glyph sets on X11),
-xkbcommon's keymap, and the stage's buffers (the output's width by 64 pixels, 4 bytes a
-pixel, up to three of them).
+xkbcommon's keymap, and the stage's buffers (a strip of the output's width, up to
+three of them).
 
 The one-tick benchmark runs the two one after the other, not side by side, so the
 machine's load shifts it between them; the paired table above is the comparison to go by.

@@ -2,6 +2,10 @@
  * first mapped window, then, over a window of time that begins after a warm-up (so that
  * start-up is left out), its frames on screen (outline changes of its windows, or moves
  * where it never reshapes), its CPU time and the X server's, and at the end its memory.
+ * With X_WATCH_TICK_FILE set, it writes there, once the warm-up has seen 50 reshapes (or
+ * as it ends), the program's tick in whole milliseconds: the median time between its
+ * reshapes less the work on top of its sleep (under a millisecond), so that a floor can
+ * run at the same tick; -1 for a program that does not reshape.
  * Usage: x_watch WARMUP_S MEASURE_S XSERVER_PID PROGRAM [ARGS...] */
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
@@ -61,6 +65,39 @@ static long Field(pid_t pid, const char* file, const char* key) {
 }
 
 static long maps = 0; /* windows mapped over the whole run, the first one included */
+static double firstMapEpoch = -1; /* the wall clock's seconds when the first map was seen */
+
+/* The times of the reshapes seen in the warm-up, for the program's tick. */
+enum { kMostReshapes = 8192 };
+static double reshapeTimes[kMostReshapes];
+static int reshapeCount = 0;
+
+static int Ascending(const void* a, const void* b) {
+  const double x = *(const double*)a, y = *(const double*)b;
+  return (x > y) - (x < y);
+}
+
+/* The median gap between reshapes, rounded down to whole milliseconds; -1 with too few. */
+static long TickMs(void);
+static const char* tickFile = NULL; /* still to be written when not NULL */
+
+static void WriteTick(void) {
+  if (tickFile == NULL) return;
+  FILE* f = fopen(tickFile, "w");
+  if (f) {
+    fprintf(f, "%ld\n", TickMs());
+    fclose(f);
+  }
+  tickFile = NULL;
+}
+
+static long TickMs(void) {
+  if (reshapeCount < 5) return -1;
+  double gaps[kMostReshapes];
+  for (int i = 1; i < reshapeCount; ++i) gaps[i - 1] = reshapeTimes[i] - reshapeTimes[i - 1];
+  qsort(gaps, (size_t)(reshapeCount - 1), sizeof gaps[0], Ascending);
+  return (long)gaps[(reshapeCount - 1) / 2];
+}
 
 static void Watch(Display* d, int shapeEvent, double until, double countFrom, double* firstMap,
                   double start, long* configures, long* reshapes) {
@@ -72,13 +109,20 @@ static void Watch(Display* d, int shapeEvent, double until, double countFrom, do
       const int counting = Now() >= countFrom;
       if (e.type == MapNotify) {
         ++maps;
-        if (*firstMap < 0) *firstMap = Now() - start;
+        if (*firstMap < 0) {
+          *firstMap = Now() - start;
+          struct timespec t;
+          clock_gettime(CLOCK_REALTIME, &t);
+          firstMapEpoch = (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+        }
         if (haveShape) XShapeSelectInput(d, e.xmap.window, ShapeNotifyMask);
       } else if (e.type == ConfigureNotify) {
         *configures += counting;
       } else if (haveShape && e.type == shapeEvent &&
                  ((XShapeEvent*)&e)->kind == ShapeBounding) {
         *reshapes += counting; /* a change of the input shape alone is no frame */
+        if (!counting && reshapeCount < kMostReshapes) reshapeTimes[reshapeCount++] = Now();
+        if (reshapeCount == 50) WriteTick();
       }
     }
     const double left = until - Now();
@@ -104,6 +148,8 @@ int main(int argc, char** argv) {
   XSync(d, False);
   const double warmup = atof(argv[1]) * 1000.0, measure = atof(argv[2]) * 1000.0;
   const pid_t server = (pid_t)atol(argv[3]);
+  tickFile = getenv("X_WATCH_TICK_FILE");
+  if (tickFile != NULL && *tickFile == '\0') tickFile = NULL;
   const double start = Now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -114,6 +160,7 @@ int main(int argc, char** argv) {
   double firstMap = -1;
   long configures = 0, reshapes = 0;
   Watch(d, shapeEvent, start + warmup, start + warmup, &firstMap, start, &configures, &reshapes);
+  WriteTick();
   const double cpu0 = CpuMs(pid), server0 = CpuMs(server), t0 = Now();
   Watch(d, shapeEvent, t0 + measure, t0, &firstMap, start, &configures, &reshapes);
   const double cpu1 = CpuMs(pid), server1 = CpuMs(server), t1 = Now();
@@ -124,6 +171,7 @@ int main(int argc, char** argv) {
                    Field(pid, "smaps_rollup", "Private_Dirty");
   printf("first_map_ms %.1f\nseconds %.3f\nframes %ld\ncpu_ms %.3f\nserver_ms %.3f\n", firstMap,
          (t1 - t0) / 1000.0, frames, cpu1 - cpu0, server1 - server0);
+  printf("first_map_epoch %.6f\n", firstMapEpoch);
   printf("peak_rss_kb %ld\nrss_kb %ld\npss_kb %ld\nuss_kb %ld\nmaps %ld\n",
          Field(pid, "status", "VmHWM"), Field(pid, "status", "VmRSS"),
          Field(pid, "smaps_rollup", "Pss"), uss, maps);
