@@ -12,15 +12,18 @@
 namespace wltest {
 
 class KwinProgramTest : public ProgramDriver {
- protected:
+ public:
   static constexpr int kWidth = 640, kHeight = 480;
   // A multiple of four: the usable area's bottom edge falls on a whole device pixel at
   // every scale tried, and on a whole logical pixel where k is 2.
   static constexpr int kPanel = 32;
 
-  void StartKwin(double scale) {
+ protected:
+
+  void StartKwin(double scale, int panelHeight = kPanel) {
+    panelHeight_ = panelHeight;
     kwin = std::make_unique<Kwin>(KwinOptions{kWidth, kHeight, scale});
-    panel = std::make_unique<Panel>(kwin->Socket(), kPanel);
+    panel = std::make_unique<Panel>(kwin->Socket(), panelHeight);
     Connect(kwin->Socket());
   }
   void TearDown() override {
@@ -35,7 +38,8 @@ class KwinProgramTest : public ProgramDriver {
   // Device pixels of a length in the compositor's logical ones.
   int Device(int logical) const { return static_cast<int>(std::lround(logical * Scale())); }
   // The panel's top edge in device pixels.
-  int PanelTop() const { return Device(kHeight - kPanel); }
+  int PanelTop() const { return Device(kHeight - panelHeight_); }
+  int panelHeight_ = kPanel;
 
   std::unique_ptr<Kwin> kwin;
   std::unique_ptr<Panel> panel;

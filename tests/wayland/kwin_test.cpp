@@ -16,11 +16,12 @@ using wltest::KwinProgramTest;
 struct ScaleCase {
   double scale;
   int k;
+  int panel = KwinProgramTest::kPanel;
 };
 
 class KwinScaleTest : public KwinProgramTest, public ::testing::WithParamInterface<ScaleCase> {
  protected:
-  void SetUp() override { StartKwin(GetParam().scale); }
+  void SetUp() override { StartKwin(GetParam().scale, GetParam().panel); }
 };
 
 // Every device pixel of `box`: what `want` gives for it where it is one of ours, else the
@@ -55,11 +56,14 @@ TEST_P(KwinScaleTest, EveryFrameIsItsRecordInBlocksStandingOnThePanel) {
     const PixelRect at = PixelsOf(*frmWalker);  // logical
     const tk::Raster shot = Shot();
     ASSERT_EQ(shot.width, Device(kWidth)) << "the output's own pixels";
-    EXPECT_EQ(at.bottom * k, PanelTop()) << "the window ends where the panel begins";
+    // Where k does not divide the panel's top edge, every window stands the remainder
+    // lower than k times its logical place.
+    const int shift = PanelTop() % k;
+    EXPECT_EQ(at.bottom * k + shift, PanelTop()) << "the window ends where the panel begins";
     const int wrong =
         ExpectPixels(shot, {0, PanelTop() - 64 * k, shot.width, PanelTop()},
                      [&](int x, int y) -> std::optional<std::uint32_t> {
-                       const int lx = x / k, ly = y / k;
+                       const int lx = x / k, ly = (y - shift) / k;
                        if (at.Contains(lx, ly) && outline.Contains(lx - at.left, ly - at.top))
                          return colour;
                        return std::nullopt;
@@ -89,12 +93,13 @@ TEST_P(KwinScaleTest, TheBalloonIsItsPicturesInBlocksWithItsOutlineClosed) {
   const tk::Picture rightPicture = frmC->Picture1(1).Picture();
   ASSERT_TRUE(leftPicture && rightPicture);
   const tk::Raster shot = Shot();
-  const PixelRect box{pl.left * k, pl.top * k, pr.right * k, pl.bottom * k};
+  const int shift = PanelTop() % k;  // every window stands that much lower
+  const PixelRect box{pl.left * k, pl.top * k + shift, pr.right * k, pl.bottom * k + shift};
   // The caps exactly, each pixel a block; the strip's pixels grey (white, black, or the
   // text's shades of grey), never a mix with the desktop's blue.
   // The strip's own pixels are looked at below.
   int wrong = ExpectPixels(shot, box, [&](int x, int y) -> std::optional<std::uint32_t> {
-    const int lx = x / k, ly = y / k;
+    const int lx = x / k, ly = (y - shift) / k;
     auto cap = [&](const PixelRect& at, const tk::Region& outline,
                    const tk::Picture& picture) -> std::optional<std::uint32_t> {
       if (!at.Contains(lx, ly) || !outline.Contains(lx - at.left, ly - at.top)) return std::nullopt;
@@ -105,7 +110,7 @@ TEST_P(KwinScaleTest, TheBalloonIsItsPicturesInBlocksWithItsOutlineClosed) {
     if (pc.Contains(lx, ly) || walker.Contains(lx, ly)) return shot.At(x, y);
     return std::nullopt;
   });
-  for (int y = pc.top * k; y < pc.bottom * k; ++y) {
+  for (int y = pc.top * k + shift; y < pc.bottom * k + shift; ++y) {
     for (int x = pc.left * k; x < pc.right * k; ++x) {
       const std::uint32_t p = shot.At(x, y);
       const bool grey = (p >> 16 & 0xFF) == (p >> 8 & 0xFF) && (p >> 8 & 0xFF) == (p & 0xFF);
@@ -130,12 +135,17 @@ TEST_P(KwinScaleTest, TheBalloonIsItsPicturesInBlocksWithItsOutlineClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, KwinScaleTest,
                          ::testing::Values(ScaleCase{1, 1}, ScaleCase{1.25, 1}, ScaleCase{1.5, 2},
-                                           ScaleCase{1.75, 2}, ScaleCase{2, 2}),
+                                           ScaleCase{1.75, 2}, ScaleCase{2, 2},
+                                           // 675 device rows above the panel: odd at k = 2
+                                           ScaleCase{1.5, 2, 30}),
                          [](const auto& info) {
                            std::string name = std::to_string(info.param.scale);
                            name = name.substr(0, name.find_last_not_of('0') + 1);
                            if (name.back() == '.') name.pop_back();
                            for (char& c : name) c = c == '.' ? '_' : c;
+                           if (info.param.panel != KwinProgramTest::kPanel) {
+                             name += "_panel_" + std::to_string(info.param.panel);
+                           }
                            return "at_" + name;
                          });
 
