@@ -100,3 +100,34 @@ INSTANTIATE_TEST_SUITE_P(Figures, WalkerTest,
                          });
 
 }  // namespace
+
+namespace {
+
+// The output's scale changed while the program runs (here 1 to 2, through wl_output): the
+// walker is drawn at the new k, every logical pixel a 2 x 2 block, on the bar's edge.
+TEST_F(ProgramTest, AScaleChangedWhileRunningIsFollowed) {
+  StartUp(Walker(false, false, 0.2f));  // on the screen before and after it halves
+  Tick();
+  ASSERT_EQ(Sys().DeviceScale().K(), 1);
+  sway->Message("command", "output HEADLESS-1 scale 2");
+  const int k = 2;
+  const int barTop = sway->Options().height / k - sway->Options().barHeight;  // logical
+  for (int i = 0; i < 100 && (Sys().DeviceScale().K() != k || Sys().UsableHeight() != barTop * k);
+       ++i) {
+    Tick(), Sys().Sleep(20);
+  }
+  ASSERT_EQ(Sys().DeviceScale().K(), k);
+  ASSERT_EQ(Sys().UsableHeight(), barTop * k);
+  Tick();
+  EXPECT_EQ(PixelsOf(*frmWalker).bottom, barTop) << "on the bar's edge, in the new logical pixels";
+  EXPECT_EQ(tk::Screen.Width(), static_cast<float>(sway->Options().width / k * 15))
+      << "the screen read again";
+  const int index = mod_Sub::FigureBase + mod_Sub::FrameNo;
+  const tk::Raster shot = Shot();
+  const int lowest = ExpectWalkerAlone(shot, PixelsOf(*frmWalker),
+                                       RegionOf(mod_RGN_Proc::FrameRgn[index]),
+                                       wl::Opaque(frmWalker->BackColor()), barTop - 64, barTop, k);
+  EXPECT_EQ(lowest, barTop * k - 1) << "the figure's lowest row is on the bar's top edge";
+}
+
+}  // namespace
