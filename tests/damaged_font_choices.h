@@ -15,46 +15,12 @@
 #include "platform/fontconfig/font_choices.h"
 #include "platform/fontconfig/kept_checks.h"
 #include "platform/fontconfig/pattern_text.h"
+#include "resigned_font_choices.h"
 
 namespace fontchoices {
 
 // A start that blocks on a FIFO or crashes shows here; a sound one takes well under 1 s.
 constexpr int kStartLimitMs = 10000;
-
-// The file with every check made again, as a writer who knows the format would make them:
-// the damage then has to be caught by what the values say, not by the checks.
-inline std::string Resigned(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  std::string out, identities, context;
-  bool inAnswers = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string line = lines[i];
-    if (!inAnswers && line.rfind("identities ", 0) == 0) {
-      line = "identities " + tk::fc::AnswerCheck("", "", identities);
-      inAnswers = true;
-    } else if (!inAnswers && i > 0) {
-      identities += line + '\n';
-    } else if (line.rfind("context ", 0) == 0) {
-      context = line.substr(8);
-    } else if (line.rfind("request ", 0) == 0) {
-      const std::size_t last = line.rfind(' ');
-      const std::size_t countAt = line.rfind(' ', last - 1);
-      const std::string request = line.substr(8, countAt - 8);
-      const std::size_t count = std::stoul(line.substr(countAt + 1, last - countAt - 1));
-      std::string block;
-      for (std::size_t j = i + 1; j <= i + count && j < lines.size(); ++j) block += lines[j] + '\n';
-      line = line.substr(0, last + 1) + tk::fc::AnswerCheck(context, request, block);
-    }
-    out += line;
-    if (i + 1 < lines.size() || (!text.empty() && text.back() == '\n')) out += '\n';
-  }
-  return out;
-}
 
 // A stat line as the file keeps one, for a path a damaged file names.
 inline std::string StatLineOf(char role, const fs::path& path) {

@@ -51,6 +51,8 @@ class FontChoices {
 
   // The file; empty where the user has no cache directory.
   const std::string& Path() const { return path_; }
+  // The context as the file writes it, on its "context" line.
+  const std::string& FileContext() const { return context_; }
 
   // Takes the answers that `text`, a file's content, holds in place of the file's; with
   // `statNow` false its identities are taken as they stand (for the fuzzer).
