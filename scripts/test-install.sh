@@ -157,7 +157,7 @@ kill -0 "$sanpo" 2>/dev/null || fail "the packaged program ended at once: $(cat 
 # The desktop entry's Stop action ends it, as the desktop would run it.
 stop_exec=$(sed -n '/^\[Desktop Action Stop\]/,/^\[/s/^Exec=//p' $packaged_desktop)
 read -r -a stop_command <<<"${stop_exec/#\/usr\/games\/sanpo/$out/packaged/sanpo}"
-env -u WAYLAND_DISPLAY DISPLAY=":$number" "${stop_command[@]}" ||
+env -u WAYLAND_DISPLAY DISPLAY=$SANPO_XVFB_DISPLAY "${stop_command[@]}" ||
   fail "the Stop action ($stop_exec) ended with status $?"
 kill -0 "$sanpo" 2>/dev/null && fail "the Stop action returned with the program still running"
 wait "$sanpo" 2>/dev/null || true
