@@ -161,3 +161,32 @@ TEST_F(ProgramTest, AnOutputGivenAnotherSizeGivesTheWalkerItsNewLineAndTalkBand)
 }
 
 }  // namespace
+
+namespace {
+
+// The faces are let go of between uses: after a tick's sleep none is open, and a balloon
+// with characters not drawn before opens them again and shows its text.
+TEST_F(ProgramTest, FacesAreLetGoOfBetweenUsesAndOpenedAgainForNewText) {
+  StartUp(Walker(false, false, 0.02f));
+  Tick();
+  Sys().Sleep(1);
+  EXPECT_EQ(Sys().FontCache().OpenFaces(), 0) << "after the start's measuring";
+  int ink = 0;
+  for (const char* text : {"おさんぽ、おさんぽ～", "いま１２時３４分５６秒です"}) {
+    SCOPED_TRACE(text);
+    ShowBalloonHere(text);
+    const tk::Raster shot = Shot();
+    EXPECT_EQ(Sys().FontCache().OpenFaces(), 0) << "after the frame that drew the text";
+    const PixelRect pc = PixelsOf(*frmC);
+    int now = 0;
+    for (int y = pc.top + 1; y < pc.bottom - 2; ++y) {
+      for (int x = pc.left; x < pc.right; ++x) now += (shot.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    }
+    EXPECT_GT(now, 60) << "the text is drawn";
+    EXPECT_NE(now, ink) << "and it is this balloon's";
+    ink = now;
+    frmC->Timer1_Timer();
+  }
+}
+
+}  // namespace

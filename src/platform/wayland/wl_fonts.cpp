@@ -29,8 +29,38 @@ Fonts::Fonts(double dpi) : dpi_(dpi), choices_("wayland", Context()) {
 }
 
 Fonts::~Fonts() {
-  for (auto& f : faces_) FT_Done_Face(f->face);
+  Release();
   if (library_ != nullptr) FT_Done_FreeType(library_);
+}
+
+void Fonts::Release() {
+  for (auto& f : faces_) {
+    if (f->face != nullptr) FT_Done_Face(f->face);
+    f->face = nullptr;
+  }
+}
+
+int Fonts::OpenFaces() const {
+  int n = 0;
+  for (const auto& f : faces_) n += f->face != nullptr;
+  return n;
+}
+
+FT_Face Fonts::Load(const std::string& file, int index, double pixels) {
+  FT_Face face = nullptr;
+  if (library_ == nullptr || FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
+  const auto px = static_cast<FT_UInt>(std::max(1.0, std::round(pixels)));
+  if (FT_IS_SCALABLE(face)) {
+    FT_Set_Pixel_Sizes(face, 0, px);
+  } else if (face->num_fixed_sizes > 0) {
+    FT_Select_Size(face, 0);
+  }
+  return face;
+}
+
+bool Fonts::Ensure(Face& f) {
+  if (f.face == nullptr) f.face = Load(f.file, f.index, f.pixels);
+  return f.face != nullptr;
 }
 
 FcPattern* Fonts::Match(const std::string& familyOrPattern, double pixels) {
@@ -56,16 +86,13 @@ Fonts::Face* Fonts::Open(const FcPattern* match, double pixels) {
     return nullptr;
   }
   FcPatternGetInteger(match, FC_INDEX, 0, &index);
-  FT_Face face = nullptr;
-  if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face) != 0) return nullptr;
-  const auto px = static_cast<FT_UInt>(std::max(1.0, std::round(pixels)));
-  if (FT_IS_SCALABLE(face)) {
-    FT_Set_Pixel_Sizes(face, 0, px);
-  } else if (face->num_fixed_sizes > 0) {
-    FT_Select_Size(face, 0);
-  }
+  FT_Face face = Load(reinterpret_cast<const char*>(file), index, pixels);
+  if (face == nullptr) return nullptr;
   auto f = std::make_unique<Face>();
   f->face = face;
+  f->file = reinterpret_cast<const char*>(file);
+  f->index = index;
+  f->pixels = pixels;
   f->ascent = static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
   f->descent = static_cast<std::int32_t>((-face->size->metrics.descender + 63) >> 6);
   if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
@@ -91,8 +118,8 @@ bool Fonts::FromKept(const std::string& request, double pixels, Faces& faces) {
   return ok;
 }
 
-const Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
-  for (const auto& [spec, faces] : cache_) {
+Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
+  for (auto& [spec, faces] : cache_) {
     if (spec == font) return faces;
   }
   const double pixels = tk::FontPixels(font.sizePt, dpi_);
@@ -138,16 +165,20 @@ const Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
   return cache_.back().second;
 }
 
-const Glyph& Fonts::GlyphOf(const Faces& faces, char32_t c) {
+const Glyph& Fonts::GlyphOf(Faces& faces, char32_t c) {
+  if (auto known = faces.chosen.find(c); known != faces.chosen.end()) return *known->second;
   Face* face = faces.main;
-  if (FT_Get_Char_Index(face->face, c) == 0 && faces.fallback != nullptr &&
-      FT_Get_Char_Index(faces.fallback->face, c) != 0) {
+  const bool mainOpen = Ensure(*face);
+  if ((!mainOpen || FT_Get_Char_Index(face->face, c) == 0) && faces.fallback != nullptr &&
+      Ensure(*faces.fallback) && FT_Get_Char_Index(faces.fallback->face, c) != 0) {
     face = faces.fallback;
   }
   auto it = face->glyphs.find(c);
-  if (it != face->glyphs.end()) return it->second;
+  if (it != face->glyphs.end()) return *(faces.chosen[c] = &it->second);
   Glyph g;
-  if (FT_Load_Char(face->face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
+  // A face whose file went away since it was chosen renders nothing: an empty glyph.
+  if (face->face != nullptr &&
+      FT_Load_Char(face->face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
     const FT_GlyphSlot slot = face->face->glyph;
     const FT_Bitmap& b = slot->bitmap;
     g.width = static_cast<std::int32_t>(b.width);
@@ -169,7 +200,9 @@ const Glyph& Fonts::GlyphOf(const Faces& faces, char32_t c) {
       }
     }
   }
-  return face->glyphs.emplace(c, std::move(g)).first->second;
+  const Glyph& kept = face->glyphs.emplace(c, std::move(g)).first->second;
+  faces.chosen[c] = &kept;
+  return kept;
 }
 
 float Fonts::Width(const tk::FontSpec& font, std::string_view utf8) {
@@ -179,17 +212,17 @@ float Fonts::Width(const tk::FontSpec& font, std::string_view utf8) {
 }
 
 float Fonts::Height(const tk::FontSpec& font) {
-  const Faces& faces = Get(font);
+  Faces& faces = Get(font);
   return faces.main == nullptr ? 0 : static_cast<float>(faces.main->ascent + faces.main->descent);
 }
 
 std::int32_t Fonts::Ascent(const tk::FontSpec& font) {
-  const Faces& faces = Get(font);
+  Faces& faces = Get(font);
   return faces.main == nullptr ? 0 : faces.main->ascent;
 }
 
 std::string Fonts::Family(const tk::FontSpec& font) {
-  const Faces& faces = Get(font);
+  Faces& faces = Get(font);
   return faces.main == nullptr ? std::string() : faces.main->family;
 }
 

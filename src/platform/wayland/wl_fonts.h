@@ -1,7 +1,9 @@
 // Text on Wayland: the design's font names through fontconfig to the same faces as on X11
 // (with the same Japanese face behind them), rendered by FreeType into our own buffers.
-// Faces and glyphs are kept for the life of the window system; what fontconfig chose is
-// kept across runs as on X11 (fontconfig/font_choices.h).
+// What fontconfig chose is kept across runs as on X11 (fontconfig/font_choices.h); the
+// rendered glyphs and each face's metrics for the life of the window system. The faces
+// themselves are opened when a glyph not yet rendered needs them and let go of between
+// uses, as on X11, since an open Japanese face holds a large part of its file in memory.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
@@ -49,24 +51,35 @@ class Fonts {
   // How many font names were resolved through fontconfig rather than from the answers
   // kept by an earlier run; for tests.
   int Resolved() const { return resolved_; }
+  // Closes every open face; the next glyph not yet rendered opens what it needs again.
+  void Release();
+  int OpenFaces() const;  // for tests
 
  private:
   struct Face {
-    FT_Face face = nullptr;
+    FT_Face face = nullptr;  // open only while text needs it
+    std::string file;
+    int index = 0;
+    double pixels = 0;
     std::int32_t ascent = 0, descent = 0;
     std::string family;
     std::map<char32_t, Glyph> glyphs;
   };
   struct Faces {
     Face* main = nullptr;
-    Face* fallback = nullptr;  // for characters that `main` has no glyph for
+    Face* fallback = nullptr;                 // for characters that `main` has no glyph for
+    std::map<char32_t, const Glyph*> chosen;  // each character's glyph, from either face
   };
-  const Faces& Get(const tk::FontSpec& font);
+  Faces& Get(const tk::FontSpec& font);
   bool FromKept(const std::string& request, double pixels, Faces& faces);
   // What fontconfig chooses for a family or pattern, owned by the caller.
   FcPattern* Match(const std::string& familyOrPattern, double pixels);
   Face* Open(const FcPattern* match, double pixels);
-  const Glyph& GlyphOf(const Faces& faces, char32_t c);
+  // Opens the face again if it was let go of; false if its file cannot be read now.
+  bool Ensure(Face& face);
+  // Opens `face` at its size; nothing if the file cannot be read.
+  FT_Face Load(const std::string& file, int index, double pixels);
+  const Glyph& GlyphOf(Faces& faces, char32_t c);
 
   double dpi_;
   FT_Library library_ = nullptr;
@@ -78,7 +91,7 @@ class Fonts {
 
 template <class Put>
 void Fonts::Layout(const tk::FontSpec& font, std::string_view utf8, Put put) {
-  const Faces& faces = Get(font);
+  Faces& faces = Get(font);
   if (faces.main == nullptr) return;
   std::int32_t pen = 0;
   for (char32_t c : tk::FontconfigDecodeUtf8(utf8)) {

@@ -223,7 +223,8 @@ void WaylandSystem::Flush() {
 }
 
 void WaylandSystem::Sleep(std::uint32_t ms) {
-  Flush();  // what the tick changed goes out before the wait
+  Flush();            // what the tick changed goes out before the wait
+  fonts_->Release();  // text is drawn for a moment now and then, not on every tick
   Pump(0);
   // A plain sleep: the compositor's answers to this tick's commit (buffer releases) would
   // otherwise wake it once more every tick. What arrives meanwhile is read right after,
@@ -236,6 +237,7 @@ void WaylandSystem::Sleep(std::uint32_t ms) {
 
 void WaylandSystem::WaitForInput(std::uint64_t deadline) {
   Flush();
+  fonts_->Release();
   Pump(0);  // sent even when the deadline has passed: the caller counts on it
   PumpUntil(deadline, [this] { return !queue_.empty(); });
 }
