@@ -19,7 +19,6 @@ class KwinProgramTest : public ProgramDriver {
   static constexpr int kPanel = 32;
 
  protected:
-
   void StartKwin(double scale, int panelHeight = kPanel) {
     panelHeight_ = panelHeight;
     kwin = std::make_unique<Kwin>(KwinOptions{kWidth, kHeight, scale});

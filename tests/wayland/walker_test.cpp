@@ -124,9 +124,9 @@ TEST_F(ProgramTest, AScaleChangedWhileRunningIsFollowed) {
       << "the screen read again";
   const int index = mod_Sub::FigureBase + mod_Sub::FrameNo;
   const tk::Raster shot = Shot();
-  const int lowest = ExpectWalkerAlone(shot, PixelsOf(*frmWalker),
-                                       RegionOf(mod_RGN_Proc::FrameRgn[index]),
-                                       wl::Opaque(frmWalker->BackColor()), barTop - 64, barTop, k);
+  const int lowest =
+      ExpectWalkerAlone(shot, PixelsOf(*frmWalker), RegionOf(mod_RGN_Proc::FrameRgn[index]),
+                        wl::Opaque(frmWalker->BackColor()), barTop - 64, barTop, k);
   EXPECT_EQ(lowest, barTop * k - 1) << "the figure's lowest row is on the bar's top edge";
 }
 
