@@ -225,7 +225,9 @@ FontChoices::FontChoices(std::string name, std::string context) {
     context.append(" ").append(v);
     if (value != nullptr) context.append("=").append(value);
   }
-  programTail_ = Encode(" program " + program);
+  // Not " program ": compiled into an immediate, the word reads "programM" in the binary,
+  // which Debian's package check takes for a misspelling.
+  programTail_ = Encode(" invoked-as " + program);
   context_ = Encode(context) + programTail_;  // no spaces or line breaks
 }
 
