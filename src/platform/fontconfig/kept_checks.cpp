@@ -133,6 +133,15 @@ FaceCounts::~FaceCounts() {
   if (library_ != nullptr) FT_Done_FreeType(library_);
 }
 
+bool FaceCounts::Regular(const std::string& path) {
+  const auto known = regular_.find(path);
+  if (known != regular_.end()) return known->second;
+  off_t size = 0;
+  const int fd = OpenRegular(path, true, size);
+  if (fd >= 0) close(fd);
+  return regular_.emplace(path, fd >= 0).first->second;
+}
+
 long FaceCounts::Of(const std::string& path) {
   const auto known = counts_.find(path);
   if (known != counts_.end()) return known->second;
@@ -175,11 +184,12 @@ bool PlausibleAnswer(const FcPattern* p, double pixels, FaceCounts& faces) {
       FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) {
     return false;
   }
-  // The face within the file; a named instance of a variable face lies in the upper bits,
+  // The face within a regular file. Every font file has a first face, so only a later one
+  // asks FreeType for the count; a named instance of a variable face lies in the upper bits,
   // and FreeType refuses one the face lacks.
-  if ((static_cast<long>(index) & 0xFFFF) >= faces.Of(reinterpret_cast<const char*>(file))) {
-    return false;
-  }
+  const std::string path = reinterpret_cast<const char*>(file);
+  const long face = static_cast<long>(index) & 0xFFFF;
+  if (!faces.Regular(path) || (face > 0 && face >= faces.Of(path))) return false;
   if (std::fabs(shown - pixels) > 1e-6 * pixels) return false;
   // Fontconfig gives the point size from the pixel size, resolution and scale.
   double points = 0, dpi = 0, scale = 0;

@@ -18,19 +18,22 @@ namespace tk::fc {
 // they stand in the file. Sixteen hexadecimal digits.
 std::string AnswerCheck(std::string_view context, std::string_view request, std::string_view lines);
 
-// The number of faces in the font file at `path`, read without blocking from a regular
-// file; 0 where it is none FreeType can read. Asked once a file.
+// What the font files named by kept answers are, each asked once: opened without blocking.
 class FaceCounts {
  public:
   FaceCounts() = default;
   FaceCounts(const FaceCounts&) = delete;
   FaceCounts& operator=(const FaceCounts&) = delete;
   ~FaceCounts();
+  // Whether `path` is a regular file (a FIFO there would hang whoever opens it).
+  bool Regular(const std::string& path);
+  // The number of faces in it; 0 where it is no regular file FreeType can read.
   long Of(const std::string& path);
 
  private:
   FT_Library library_ = nullptr;
   bool tried_ = false;
+  std::map<std::string, bool> regular_;
   std::map<std::string, long> counts_;
 };
 
