@@ -386,6 +386,14 @@ TEST_F(KWinTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   VersionBoxCheck{session, 20, 20}.Run();
 }
 
+// A window manager that draws its own title buttons from a theme: the box has a close box
+// and no minimize, and is framed before it maps.
+TEST(IceWmTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
+  DesktopSession session;
+  session.StartWindowManager("icewm", {});
+  VersionBoxCheck{session, 12, 10}.Run();
+}
+
 // Two monitors side by side, the primary first in `monitors`; tint2 panels along the bottom
 // of those that have one (tint2 counts monitors from the left, from 1).
 struct MonitorCase {
