@@ -12,7 +12,7 @@ win32_step cmake -S . -B "$win32_out/release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$
   -DCMAKE_BUILD_TYPE=Release -DSANPO_TESTS=OFF -DSANPO_TOOLS=OFF
 win32_step ninja -C "$win32_out/release" -j "$(nproc)" sanpo
 wineserver -k 2>/dev/null || true
-# The zip to hand out: sanpo.exe, README.txt and LICENSE.txt.
+# The zip to hand out: sanpo.exe, README.txt and LICENSE.txt in a folder sanpo-<version>.
 (cd "$win32_out/release" && win32_step cpack -G ZIP)
 echo "$win32_out/release/src/sanpo.exe"
-echo "$win32_out/release/sanpo-$(sed -n 's/^project(sanpo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip"
+echo "$win32_out/release/sanpo-$win32_version-win64.zip"

@@ -34,26 +34,30 @@ export SANPO_JAPANESE_FACE=$japanese_face
 # desktop must see every shaping). Tests are listed when they run, not at build time.
 common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$win32_toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DSANPO_WERROR=ON -DSANPO_TOOLS=OFF -DGTest_DIR="$gtest_dir" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST)
-# The program tests start sanpo.exe as unpacked from the zip.
+# The program tests start sanpo.exe as unpacked from the zip, where it lies in a folder
+# named after the version.
 unpacked=$win32_root/$win32_out/native/unpacked
-win32_step cmake -S . -B "$win32_out/native" "${common[@]}" -DSANPO_EXE_UNDER_TEST="$unpacked/sanpo.exe"
+folder=$unpacked/sanpo-$win32_version
+win32_step cmake -S . -B "$win32_out/native" "${common[@]}" -DSANPO_EXE_UNDER_TEST="$folder/sanpo.exe"
 win32_step cmake -S . -B "$win32_out/simulated" "${common[@]}" -DSANPO_SIMULATED_WIN_API=ON
 win32_step ninja -C "$win32_out/native" -j "$jobs" sanpo sanpo_win32_tests
 win32_step ninja -C "$win32_out/simulated" -j "$jobs" sanpo_tests parity_headless_trace
 
-# The zip holds exactly the program, its README and its licence, the texts with Windows
-# line ends.
+# The zip holds exactly the program, its README and its licence in one folder, the texts
+# with Windows line ends.
 rm -rf "$unpacked" "$win32_out"/native/sanpo-*-win64.zip
 (cd "$win32_out/native" && win32_step cpack -G ZIP)
 zip=$(echo "$win32_out"/native/sanpo-*-win64.zip)
 win32_step unzip -q "$zip" -d "$unpacked"
 listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
-if [ "$listed" != "LICENSE.txt README.txt sanpo.exe " ]; then
+expected="sanpo-$win32_version/ sanpo-$win32_version/LICENSE.txt sanpo-$win32_version/README.txt"
+expected+=" sanpo-$win32_version/sanpo.exe "
+if [ "$listed" != "$expected" ]; then
   echo "failed: $zip holds: $listed" >&2
   exit 1
 fi
 for text in README.txt LICENSE.txt; do
-  if grep -q $'[^\r]$' "$unpacked/$text"; then
+  if grep -q $'[^\r]$' "$folder/$text"; then
     echo "failed: $text in the zip has a line without a Windows line end" >&2
     exit 1
   fi

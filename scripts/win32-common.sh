@@ -5,6 +5,8 @@ win32_root=$PWD
 win32_out=build-win32
 win32_toolchain=$win32_root/cmake/mingw-w64-x86_64.cmake
 win32_log=$win32_root/$win32_out/steps.log
+# The program's version, as the project names it: the zip's name and its folder's.
+win32_version=$(sed -n 's/^project(sanpo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 mkdir -p "$win32_out"
 : >"$win32_log"
 

@@ -31,11 +31,14 @@ TEST(Win32ResourcesTest, TheVersionIsOnePointOnePointZeroOfTheProductSanpo) {
   Translation* t = nullptr;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
                              reinterpret_cast<void**>(&t), &length));
+  EXPECT_EQ(t->language, 0x0411) << "the strings are in the Japanese block";
+  EXPECT_EQ(t->codePage, 1200) << "in UTF-16";
   // The strings Explorer shows; the copyright as the version box shows it.
   const struct {
     const wchar_t* key;
     std::wstring value;
   } strings[] = {
+      {L"FileDescription", L"さんぽさん"},  // the display name, as the Task Manager shows it
       {L"ProductName", L"sanpo"},
       {L"CompanyName", L"the sanpo developers"},
       {L"LegalCopyright", win32::Widen(Frm_Version::kCopyright)},
