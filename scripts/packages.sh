@@ -14,15 +14,16 @@ SANPO_RUN_PACKAGES=(
 # What only the tests add: GoogleTest and the X extensions the X11 tests play the user and
 # count resources with, the second compiler, formatting (and git, which lists the files),
 # sanitizers' runtime, valgrind, the benchmarks' library, the tools' GIF writer, the
-# desktops the X11 tests run on, the Windows build under Wine, and Debian's own tools for
-# the installed files and the package.
+# desktops the X11 tests run on, the Windows build under Wine (with the locales its
+# Japanese and English runs compile), and Debian's own tools for the installed files and
+# the package.
 SANPO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libxtst-dev libxres-dev
   clang clang-format libclang-rt-14-dev valgrind libbenchmark-dev libgif-dev
   xauth x11-xserver-utils
   openbox tint2 xfwm4 xfce4-panel xfconf dbus-daemon picom xcompmgr kwin-x11 kwin-style-breeze icewm
   sway swaybg grim wtype xwayland kwin-wayland python3-dbus
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 locales
   desktop-file-utils man-db lintian dpkg-dev fakeroot file unzip
   git
 )

@@ -75,11 +75,15 @@ export DISPLAY=$SANPO_XVFB_DISPLAY
 # Runs a test executable under Wine in the current folder. On a failure it shows the run's
 # end, then runs the failed tests once more with GoogleTest's catching off and Wine's trace of
 # exceptions on, and shows what was raised, where and in which thread: GoogleTest reports
-# anything that is not a C++ standard exception only as "Unknown C++ exception".
+# anything that is not a C++ standard exception only as "Unknown C++ exception". A run
+# passes only with GoogleTest's closing count: a Wine session that ends under it (its
+# desktop window closed) ends the test process with status 0 halfway through.
 win32_tests() {
   local exe=$1 out
+  shift
   out=$(mktemp)
-  if wine "./$exe" --gtest_brief=1 >"$out" 2>&1; then
+  if wine "./$exe" --gtest_brief=1 "$@" >"$out" 2>&1 &&
+    grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$out"; then
     cat "$out" >>"$win32_log"
     rm -f "$out"
     return 0
@@ -117,6 +121,31 @@ for dpi in 120 144 192 288; do
   win32_step wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f
   (cd "$win32_out/native/tests/win32" && win32_tests sanpo_win32_tests.exe)
 done
+
+# The fonts, the talk band and the version box once more under a Japanese system locale
+# and an English one, at 96 and 144 dots per inch. Wine takes its code page from LANG; the
+# locales are compiled once into the build's own folder. Under code page 932 GDI maps a
+# Latin face asked in the default character set to a Japanese one.
+locales_started=$SECONDS
+locales=$win32_root/$win32_out/locales
+mkdir -p "$locales"
+for run in "ja_JP 932 411" "en_US 1252 409"; do
+  read -r locale code_page lcid <<<"$run"
+  if [ ! -d "$locales/$locale.UTF-8" ]; then
+    win32_step localedef -i "$locale" -f UTF-8 "$locales/$locale.UTF-8"
+  fi
+  # Every Wine command in the locale: a change of code page makes Wine rewrite its font
+  # substitutes at the next start.
+  (
+    export LOCPATH=$locales LANG=$locale.UTF-8 SANPO_CODE_PAGE=$code_page SANPO_LCID=$lcid
+    cd "$win32_out/native/tests/win32"
+    for dpi in 96 144; do
+      win32_step wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f
+      win32_tests sanpo_win32_tests.exe --gtest_filter='Win32FontsTest.*'
+    done
+  )
+done
 win32_step wine reg delete "$desktop_key" /v LogPixels /f
 
-echo "win32: all tests pass under Wine ($((SECONDS - started)) s)"
+echo "win32: all tests pass under Wine ($((SECONDS - started)) s, the other locales' runs" \
+  "$((SECONDS - locales_started)) s)"

@@ -54,6 +54,43 @@ TEST(Win32FontsTest, EighteenAtSignsInTheDefaultFontAreEighteenEmsAtEveryScale) 
   }
 }
 
+// The run under a system locale of its own says which (SANPO_CODE_PAGE, SANPO_LCID): the
+// checks here are worth nothing if Wine fell back to another.
+TEST(Win32FontsTest, TheSystemLocaleIsTheOneTheRunAsksFor) {
+  if (const char* codePage = std::getenv("SANPO_CODE_PAGE")) {
+    EXPECT_EQ(GetACP(), std::strtoul(codePage, nullptr, 10));
+  }
+  if (const char* lcid = std::getenv("SANPO_LCID")) {
+    EXPECT_EQ(GetUserDefaultLCID(), std::strtoul(lcid, nullptr, 16));
+  }
+}
+
+// The design's Latin fonts keep a Latin face under every system locale: asked in the
+// default character set, a Japanese system would map them to its Japanese face, whose
+// full-width signs are hinted wider than an em and whose letters are not the design's.
+TEST(Win32FontsTest, TheLatinDesignFontsKeepALatinFaceWithTheJapaneseOneBehindIt) {
+  const tk::FontSpec latin[] = {
+      tk::FontSpec{},                                  // the default form font
+      tk::FontSpec{"Times New Roman", 9.75f, 700, 0},  // the version label's
+  };
+  for (int dpi : {96, 144}) {
+    Fonts fonts(dpi);
+    for (const tk::FontSpec& f : latin) {
+      SCOPED_TRACE(f.name + " at " + std::to_string(dpi) + " dpi");
+      SelectObject(fonts.Dc(), fonts.Cache().Get(f));
+      EXPECT_EQ(GetTextCharset(fonts.Dc()), ANSI_CHARSET);
+      WORD glyphs[2] = {};
+      GetGlyphIndicesW(fonts.Dc(), L"＠さ", 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+      EXPECT_EQ(glyphs[0], 0xFFFF) << "no full-width at sign";
+      EXPECT_EQ(glyphs[1], 0xFFFF) << "no kana";
+      EXPECT_NE(fonts.Cache().FallbackFaceName(fonts.Dc(), f), L"");
+      // Kana and full-width signs from the face behind, at one em each.
+      const int em = -win32::FontHeight(f.sizePt, dpi);
+      EXPECT_EQ(fonts.Width(f, L"Version ＠"), fonts.Width(f, L"Version ") + em);
+    }
+  }
+}
+
 TEST(Win32FontsTest, TheTalkBandOfTheWalkerIsEighteenEms) {
   real::FreshDesktop();
   const float twips = frmWalker->TextWidth("＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠＠");

@@ -26,6 +26,16 @@ int CALLBACK NoteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
   return 0;  // one match is enough
 }
 
+std::wstring FaceOf(HDC dc, HFONT font) {
+  SelectObject(dc, font);
+  wchar_t name[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, name);
+  return name;
+}
+
+// Whether GDI has this face, by its own name or as a substitute for another: Wine does not
+// enumerate a substitute under every system locale (none under code page 932), but a font
+// made by its name still answers to that name, and a missing face answers to another.
 bool Installed(const std::wstring& face) {
   LOGFONTW query{};
   query.lfCharSet = DEFAULT_CHARSET;
@@ -33,6 +43,16 @@ bool Installed(const std::wstring& face) {
   bool found = false;
   HDC screen = GetDC(nullptr);
   EnumFontFamiliesExW(screen, &query, NoteFound, reinterpret_cast<LPARAM>(&found), 0);
+  if (!found && !face.empty()) {
+    query.lfHeight = -12;
+    HFONT made = CreateFontIndirectW(&query);
+    if (made != nullptr) {
+      const HGDIOBJ old = SelectObject(screen, made);
+      found = _wcsicmp(FaceOf(screen, made).c_str(), face.c_str()) == 0;
+      SelectObject(screen, old);
+      DeleteObject(made);
+    }
+  }
   ReleaseDC(nullptr, screen);
   return found;
 }
@@ -65,14 +85,11 @@ HFONT MakeFont(int height, int weight, DWORD charset, const std::wstring& face) 
                           face.c_str()));
 }
 
-std::wstring FaceOf(HDC dc, HFONT font) {
-  SelectObject(dc, font);
-  wchar_t name[LF_FACESIZE] = {};
-  GetTextFaceW(dc, LF_FACESIZE, name);
-  return name;
-}
-
 }  // namespace
+
+DWORD CharsetToAsk(int designCharset) {
+  return designCharset == DEFAULT_CHARSET ? ANSI_CHARSET : static_cast<DWORD>(designCharset);
+}
 
 int FontHeight(float sizePt, int dpiY) {
   return -static_cast<int>(std::lround(double{sizePt} * dpiY / 72.0));
@@ -103,8 +120,7 @@ const FontCache::Faces& FontCache::FacesOf(const tk::FontSpec& font) {
   const int height = FontHeight(font.sizePt, dpiY_);
   Faces faces;
   faces.em = -height;
-  faces.main =
-      MakeFont(height, font.weight, static_cast<DWORD>(font.charset), FaceToUse(font.name));
+  faces.main = MakeFont(height, font.weight, CharsetToAsk(font.charset), FaceToUse(font.name));
   // A face asked for in the Japanese character set draws Japanese itself.
   if (font.charset != SHIFTJIS_CHARSET) {
     faces.fallback = MakeFont(height, font.weight, SHIFTJIS_CHARSET, JapaneseFace());

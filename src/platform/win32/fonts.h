@@ -55,6 +55,13 @@ class FontCache {
   std::map<Key, Faces> fonts_;
 };
 
+// The character set a design font is asked in. The default set is the system locale's
+// own, and on a Japanese system GDI maps a Latin face asked in it to a Japanese one (whose
+// full-width signs are hinted wider than an em, and whose Latin letters differ from the
+// design's); in the Western set the face stays Latin under every locale, and the Japanese
+// face behind it draws what it lacks.
+DWORD CharsetToAsk(int designCharset);
+
 // The character height GDI is asked for: the point size at `dpiY`, negative
 // so that it measures the glyphs without their internal leading.
 int FontHeight(float sizePt, int dpiY);
