@@ -14,26 +14,7 @@
 namespace {
 
 using real::plainForm;
-
-// A window of "another program": a plain captioned top-level window that the test makes
-// the foreground window, as the user's editor would be.
-class UsersWindow {
- public:
-  UsersWindow() {
-    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, L"STATIC", L"the user's window",
-                            WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 300, 200, nullptr, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-    SetForegroundWindow(hwnd_);
-    real::PumpFor(50);
-  }
-  ~UsersWindow() { DestroyWindow(hwnd_); }
-  UsersWindow(const UsersWindow&) = delete;
-  UsersWindow& operator=(const UsersWindow&) = delete;
-  HWND Handle() const { return hwnd_; }
-
- private:
-  HWND hwnd_ = nullptr;
-};
+using real::UsersWindow;
 
 // A press and release of `button` at a screen point, as the mouse driver would send them.
 void PressAt(int x, int y, DWORD down, DWORD up) {

@@ -2,7 +2,11 @@
 // its menu's quit command, chosen as a user would: a right press, then keys in the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/utf16.h"
 #include "real_desktop.h"
@@ -128,42 +132,120 @@ TEST(Win32ProgramTest, SanpoWalksOnAShapedWindowAndEndsThroughItsQuitCommand) {
   EXPECT_FALSE(IsWindow(walker));
 }
 
-void AltF4() {
-  INPUT in[4] = {};
-  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
-  in[0].ki.wVk = VK_MENU;
-  in[1].ki.wVk = VK_F4;
-  in[2].ki.wVk = VK_F4;
-  in[2].ki.dwFlags = KEYEVENTF_KEYUP;
-  in[3].ki.wVk = VK_MENU;
-  in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(4, in, sizeof(INPUT));
+// Presses and releases the keys in order, then lets them go in reverse, as a user would
+// hold Alt for F4.
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in;
+  for (WORD k : keys) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = k;
+    in.push_back(i);
+  }
+  for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = *k;
+    i.ki.dwFlags = KEYEVENTF_KEYUP;
+    in.push_back(i);
+  }
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
-// Alt+F4 goes to the foreground window. After the menu that is never the walker, so the
-// program walks on; a close request that reaches the walker all the same (a task manager's)
-// ends the program as its quit command does.
+bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
+  for (std::uint64_t until = GetTickCount64() + ms; GetTickCount64() < until;) {
+    if (done()) return true;
+    real::PumpMessagesFor(10);
+  }
+  return done();
+}
+
+bool Walks(HWND walker) {
+  const tk::PixelRect before = real::WindowRect(walker);
+  return WaitUntil([&] { return real::WindowRect(walker).left != before.left; }, 5000);
+}
+
+// What has the foreground before the menu opens has it again after the version box closes,
+// however the box is closed: the user's window, which Alt+F4 then closes while sanpo walks
+// on; or, while a program outside Wine has the focus, Wine's desktop window, which is what
+// Wine reports then. Never the walker, where Alt+F4 would end sanpo.
+TEST(Win32ProgramTest, TheVersionBoxGivesTheForegroundBackWhenItCloses) {
+  Program sanpo;
+  ASSERT_TRUE(sanpo.Started()) << SANPO_EXE;
+  const HWND walker = WaitForWindow(sanpo.Pid(), win32::kFormClass, L"frmWalker");
+  ASSERT_NE(walker, nullptr);
+  const auto pressEnter = [](HWND) { PressKeys({VK_RETURN}); };
+  const auto clickOk = [](HWND box) {
+    PostMessageW(FindWindowExW(box, nullptr, L"Button", nullptr), BM_CLICK, 0, 0);
+  };
+  const auto closeBox = [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); };
+  const struct {
+    const char* how;
+    std::function<void(HWND box)> close;
+    bool outsideWine;
+  } cases[] = {
+      {"Enter", pressEnter, false},
+      {"its OK button", clickOk, false},
+      {"its close box", closeBox, false},
+      {"Enter, a program outside Wine in front", pressEnter, true},
+      {"its close box, a program outside Wine in front", closeBox, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::optional<real::UsersWindow> user;
+    if (!c.outsideWine) user.emplace();
+    const HWND front = c.outsideWine ? GetDesktopWindow() : user->Handle();
+    SetForegroundWindow(front);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == front; }, 2000));
+    ASSERT_TRUE(ChooseFromMenu(sanpo.Pid(), walker, {VK_DOWN, VK_RETURN}));
+    const HWND box = WaitForWindow(sanpo.Pid(), win32::kFormClass,
+                                   L"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831");
+    ASSERT_NE(box, nullptr) << "the version box opens";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }, 2000))
+        << "the box comes up in front";
+    // A moment for this process to hear that its window lost the X focus, as it would
+    // while a user reads the box: heard late, after the box has gone, Wine takes it for
+    // the focus leaving Wine and hands the foreground to its desktop.
+    real::PumpMessagesFor(200);
+    c.close(box);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000)) << "the box closes";
+    real::PumpMessagesFor(200);  // whatever the system does after a window goes
+    EXPECT_NE(GetForegroundWindow(), walker);
+    // Alt+F4 goes to whatever is in front, and on Wine's desktop window it ends the session.
+    ASSERT_EQ(GetForegroundWindow(), front);
+    if (user) {
+      PressKeys({VK_MENU, VK_F4});
+      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(user->Handle()); }, 2000))
+          << "Alt+F4 closed the user's window";
+    }
+    ASSERT_FALSE(sanpo.WaitForEnd(0).has_value()) << "sanpo did not end";
+    EXPECT_TRUE(Walks(walker)) << "it walks on";
+  }
+}
+
+// Alt+F4 goes to the foreground window. After a dismissed menu that is the user's window
+// again, never the walker, so Alt+F4 closes it and the program walks on; a close request
+// that reaches the walker all the same (a task manager's) ends the program as its quit
+// command does.
 TEST(Win32ProgramTest, AltF4AfterTheMenuLeavesItWalkingAndClosingTheWalkerEndsIt) {
   Program sanpo;
   ASSERT_TRUE(sanpo.Started()) << SANPO_EXE;
   const HWND walker = WaitForWindow(sanpo.Pid(), win32::kFormClass, L"frmWalker");
   ASSERT_NE(walker, nullptr);
+  real::UsersWindow user;
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == user.Handle(); }, 2000));
   ASSERT_TRUE(ChooseFromMenu(sanpo.Pid(), walker, {VK_ESCAPE}));
-  for (std::uint64_t until = GetTickCount64() + 3000;
-       GetTickCount64() < until && IsWindowVisible(FindWindowW(L"#32768", nullptr));) {
-    Sleep(20);
-  }
+  WaitUntil([] { return !IsWindowVisible(FindWindowW(L"#32768", nullptr)); }, 3000);
+  real::PumpMessagesFor(100);
   EXPECT_NE(GetForegroundWindow(), walker);
-  AltF4();
+  // Alt+F4 on anything else but the user's window might reach Wine's desktop, which ends
+  // the session.
+  ASSERT_EQ(GetForegroundWindow(), user.Handle());
+  PressKeys({VK_MENU, VK_F4});
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(user.Handle()); }, 2000));
   EXPECT_FALSE(sanpo.WaitForEnd(1000).has_value()) << "Alt+F4 did not end it";
   ASSERT_TRUE(IsWindowVisible(walker));
-  const tk::PixelRect before = real::WindowRect(walker);
-  bool moved = false;
-  for (std::uint64_t until = GetTickCount64() + 5000; GetTickCount64() < until && !moved;) {
-    Sleep(20);
-    moved = real::WindowRect(walker).left != before.left;
-  }
-  EXPECT_TRUE(moved) << "it walks on";
+  EXPECT_TRUE(Walks(walker)) << "it walks on";
 
   PostMessageW(walker, WM_CLOSE, 0, 0);
   EXPECT_EQ(sanpo.WaitForEnd(10000), std::optional<DWORD>(0));

@@ -64,6 +64,42 @@ inline std::optional<std::vector<tk::PixelRect>> WindowRegion(HWND hwnd) {
   return rects;
 }
 
+// Dispatches this thread's window messages for about `ms` milliseconds, without the
+// toolkit: for the test's own windows where no window system of ours is installed.
+inline void PumpMessagesFor(std::uint32_t ms) {
+  const std::uint64_t until = GetTickCount64() + ms;
+  while (GetTickCount64() < until) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(2);
+  }
+}
+
+// A window of "another program": a plain captioned top-level window that the test makes
+// the foreground window, as the user's editor would be.
+class UsersWindow {
+ public:
+  UsersWindow() {
+    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, L"STATIC", L"the user's window",
+                            WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 300, 200, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(hwnd_);
+    PumpMessagesFor(50);
+  }
+  ~UsersWindow() {
+    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  }
+  UsersWindow(const UsersWindow&) = delete;
+  UsersWindow& operator=(const UsersWindow&) = delete;
+  HWND Handle() const { return hwnd_; }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
 using record_rects::RectsOf;
 
 inline tk::PixelRect WindowRect(HWND hwnd) {

@@ -212,7 +212,21 @@ void Win32System::TakeDpi(int dpi) {
   pending_.push_back(e);
 }
 
+void Win32System::GiveForegroundBack(HWND from, HWND before) {
+  if (GetForegroundWindow() != from) return;
+  const Window* ours = FindByHandle(before);
+  const bool mayHaveIt = before != nullptr && before != from && IsWindow(before) &&
+                         (ours == nullptr || ours->kind != tk::WindowKind::Borderless);
+  // Else the hidden window, which ignores close requests: left to the system, Wine would
+  // activate the next window below, a no-activate form or not, and a walker in front would
+  // take the Alt+F4 meant for another window and end the program.
+  SetForegroundWindow(mayHaveIt ? before : MenuOwner());
+}
+
 void Win32System::Destroy(Window& w) {
+  // A dialog closed while it is in front: left to the system, the activation could go to
+  // the walker, and Alt+F4 meant for the user's window would end the program.
+  GiveForegroundBack(w.hwnd, w.foregroundBefore);
   ForgetOutline(w.hwnd);
   ::DestroyWindow(w.hwnd);  // its buttons go with it
   if (w.bigIcon != nullptr) DestroyIcon(w.bigIcon);
@@ -252,9 +266,12 @@ void Win32System::SetVisible(tk::WindowId id, bool visible) {
   Window* w = Find(id);
   if (w == nullptr) return;
   if (!visible) {
+    GiveForegroundBack(w->hwnd, w->foregroundBefore);
     ShowWindow(w->hwnd, SW_HIDE);
   } else if (w->kind == tk::WindowKind::FixedDialog) {
-    // A dialog comes up active, with the focus on its first button, so Enter works.
+    // A dialog comes up active, with the focus on its first button, so Enter works; when
+    // it goes, the window it took the foreground from gets it back.
+    if (const HWND now = GetForegroundWindow(); now != w->hwnd) w->foregroundBefore = now;
     ShowWindow(w->hwnd, SW_SHOWNORMAL);
     SetForegroundWindow(w->hwnd);
     FocusFirstButton(*w);
@@ -434,9 +451,7 @@ int Win32System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entri
   PostMessageW(hwnd, WM_NULL, 0, 0);  // lets the menu's foreground switch settle
   DestroyMenu(menu);
   // The user's window gets the foreground back, unless a click elsewhere gave it away.
-  if (GetForegroundWindow() == hwnd && before != nullptr && before != hwnd && IsWindow(before)) {
-    SetForegroundWindow(before);
-  }
+  GiveForegroundBack(hwnd, before);
   return chosen > 0 ? chosen - 1 : -1;
 }
 

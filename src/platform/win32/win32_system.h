@@ -78,6 +78,7 @@ class Win32System final : public tk::WindowSystem {
     std::map<int, Button> buttons;  // by the scene's control number
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
+    HWND foregroundBefore = nullptr;  // a dialog's: the window it took the foreground from
   };
 
   Window* Find(tk::WindowId id) const;
@@ -94,7 +95,11 @@ class Win32System final : public tk::WindowSystem {
   HWND MenuOwner();
   LRESULT HandleHidden(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // The one teardown of a window (DestroyWindow) and of them all (the end, the destructor).
-  static void Destroy(Window& w);
+  void Destroy(Window& w);
+  // When `from`, a window of ours, has the foreground: hands it back to `before`, the window
+  // that had it (the desktop's, under Wine, while a program outside it has the focus), or
+  // to a hidden window of ours where that is gone or is a form that must never have it.
+  void GiveForegroundBack(HWND from, HWND before);
   void DestroyAll();
   // A window's monitor has these dots per inch; a new scale is reported to the toolkit.
   void TakeDpi(int dpi);
