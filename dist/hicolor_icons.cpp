@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 #include "theme_icons.h"
 #include "walker/figure_icon.h"
 
@@ -69,7 +69,7 @@ int SizeOf(const std::string& text) {
 
 tk::Raster IconOf(int size) {
   const tk::Raster* source = SourceFor(size);
-  return headless::ScaleUp(*source, size / source->width);
+  return png::ScaleUp(*source, size / source->width);
 }
 
 bool WriteIcon(const std::filesystem::path& folder, int size) {
@@ -78,7 +78,7 @@ bool WriteIcon(const std::filesystem::path& folder, int size) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   const std::filesystem::path file = dir / "sanpo.png";
-  if (error || !headless::WritePng(IconOf(size), file.string())) {
+  if (error || !png::WritePng(IconOf(size), file.string())) {
     std::fprintf(stderr, "hicolor_icons: cannot write %s\n", file.string().c_str());
     return false;
   }
@@ -125,7 +125,7 @@ tk::Raster Preview(const std::vector<int>& sizes) {
     left = panel * half + kGap;
     for (const int size : sizes) {
       if (size > 48) continue;
-      paste(headless::ScaleUp(IconOf(size), kEnlarged), left, sheet.height - kGap);
+      paste(png::ScaleUp(IconOf(size), kEnlarged), left, sheet.height - kGap);
       left += size * kEnlarged + kGap;
     }
   }
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     sizes.push_back(size);
   }
   if (preview) {
-    if (headless::WritePng(Preview(sizes), argv[2])) return 0;
+    if (png::WritePng(Preview(sizes), argv[2])) return 0;
     std::fprintf(stderr, "hicolor_icons: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 #include "platform/scene.h"
 #include "shape/mod_RGN_Data.h"
 #include "shape/mod_RGN_Proc.h"
@@ -161,7 +161,7 @@ tk::Raster ContactSheet() {
       DrawFrame(sheet, left, top + kLabelRows, block.firstRecord + k, block.windowPx);
     }
   }
-  return headless::ScaleUp(sheet, kSheetScale);
+  return png::ScaleUp(sheet, kSheetScale);
 }
 
 // The GIF's colours, in palette order; a GIF palette has a power-of-two size, so a fourth
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
   mod_RGN_Data::LoadFrames();
   bool ok = true;
   const std::string sheet = directory + "/frames.png";
-  if (!headless::WritePng(ContactSheet(), sheet)) {
+  if (!png::WritePng(ContactSheet(), sheet)) {
     std::fprintf(stderr, "%s: cannot write\n", sheet.c_str());
     ok = false;
   }

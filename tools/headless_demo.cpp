@@ -7,7 +7,7 @@
 #include "balloon/frmC.h"
 #include "platform/app.h"
 #include "platform/headless/headless_system.h"
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 #include "platform/testing.h"
 #include "walker/frmWalker.h"
 #include "walker/mod_Sub.h"
@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
       const headless::Window* w = desktop.Find(frmWalker->Window());
       if (w == nullptr) return;
       const tk::Raster image =
-          headless::ScaleUp(headless::Crop(desktop.Render(), w->outer.left - 8, 40, 200, 60), 4);
+          png::ScaleUp(png::Crop(desktop.Render(), w->outer.left - 8, 40, 200, 60), 4);
       const std::string path = folder + "/" + name;
-      if (headless::WritePng(image, path)) saved.push_back(path);
+      if (png::WritePng(image, path)) saved.push_back(path);
     };
     if (now >= nextWalkShot && saved.size() < 3) {
       save("walking-" + std::to_string(saved.size() + 1) + ".png");

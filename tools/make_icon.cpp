@@ -9,7 +9,7 @@
 #include "platform/scene.h"
 #include "walker/figure_icon.h"
 #ifdef SANPO_HAVE_PNG
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 #endif
 
 namespace {
@@ -29,8 +29,8 @@ constexpr std::uint32_t kGrey = 0xFF808080;  // shows the mask, the black and th
 
 // Both images at the same enlargement, so that their sizes compare; bottoms aligned.
 tk::Raster Preview() {
-  const tk::Raster large = headless::ScaleUp(*figure_icon::Picture32(), kScale);
-  const tk::Raster small = headless::ScaleUp(*figure_icon::Picture16(), kScale);
+  const tk::Raster large = png::ScaleUp(*figure_icon::Picture32(), kScale);
+  const tk::Raster small = png::ScaleUp(*figure_icon::Picture16(), kScale);
   tk::Raster sheet;
   sheet.width = kMargin * 3 + large.width + small.width;
   sheet.height = kMargin * 2 + large.height;
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 3) {
 #ifdef SANPO_HAVE_PNG
-    if (!headless::WritePng(Preview(), argv[2])) {
+    if (!png::WritePng(Preview(), argv[2])) {
       std::fprintf(stderr, "make_icon: cannot write %s\n", argv[2]);
       return 1;
     }

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 #include "platform/scene.h"
 
 namespace {
@@ -73,7 +73,7 @@ tk::Raster Capture(Display* d, tk::PixelRect area) {
 
 bool Save(const tk::Raster& picture, int factor, const std::string& path) {
   if (picture.pixels.empty()) return true;  // nothing on screen there just now
-  if (!headless::WritePng(headless::ScaleUp(picture, factor), path)) {
+  if (!png::WritePng(png::ScaleUp(picture, factor), path)) {
     std::fprintf(stderr, "x11_watch: cannot write %s\n", path.c_str());
     return false;
   }

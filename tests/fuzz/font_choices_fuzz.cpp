@@ -18,7 +18,7 @@
 
 #include "platform/fontconfig/font_choices.h"
 #include "platform/fontconfig/pattern_text.h"
-#include "resigned_font_choices.h"
+#include "support/resigned_font_choices.h"
 
 namespace {
 

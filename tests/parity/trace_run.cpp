@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "../program_state.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -12,6 +11,7 @@
 #include "platform/numbers.h"
 #include "platform/testing.h"
 #include "platform/win_api.h"
+#include "support/program_state.h"
 #include "trace_text.h"
 #include "traced_system.h"
 #include "walker/frmWalker.h"

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../damaged_font_choices.h"
 #include "platform/wayland/wl_fonts.h"
+#include "support/damaged_font_choices.h"
+#include "support/font_choices_fixture.h"
 
 namespace {
 

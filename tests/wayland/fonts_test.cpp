@@ -1,8 +1,8 @@
 // The default form font on Wayland at each scale, as the window system opens it.
 #include <gtest/gtest.h>
 
-#include "../default_font_checks.h"
 #include "platform/wayland/wl_fonts.h"
+#include "support/default_font_checks.h"
 
 namespace {
 

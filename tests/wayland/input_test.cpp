@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "child_process.h"
 #include "clients.h"
 #include "program_fixture.h"
+#include "support/child_process.h"
 #include "walker/frm_Version.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "kwin_fixture.h"
 #include "platform/display_scale.h"
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 #include "walker/frm_Version.h"
 
 namespace {

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "../program_state.h"
-#include "../record_rects.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -24,6 +22,8 @@
 #include "platform/wayland/wl_painter.h"
 #include "platform/wayland/wl_system.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/program_state.h"
+#include "support/record_rects.h"
 #include "sway.h"
 #include "walker/frmWalker.h"
 #include "walker/mod_Sub.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "../silent_socket.h"
-#include "child_process.h"
+#include "support/child_process.h"
+#include "support/silent_socket.h"
 #include "sway.h"
 
 namespace {

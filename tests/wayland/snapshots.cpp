@@ -12,16 +12,16 @@
 #include <string>
 #include <thread>
 
-#include "../program_state.h"
 #include "balloon/frmC.h"
 #include "balloon/mod_RGN_pop.h"
 #include "clients.h"
 #include "platform/app.h"
-#include "platform/headless/png.h"
 #include "platform/numbers.h"
+#include "platform/png/png.h"
 #include "platform/testing.h"
 #include "platform/wayland/wl_entry.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/program_state.h"
 #include "sway.h"
 #include "walker/frmWalker.h"
 #include "walker/frm_Version.h"
@@ -43,8 +43,8 @@ void Pump(int ms) {
 
 bool Save(const tk::Raster& shot, const std::string& path, int left, int top, int width, int height,
           int factor) {
-  const bool ok = headless::WritePng(
-      headless::ScaleUp(headless::Crop(shot, left, top, width, height), factor), path);
+  const bool ok =
+      png::WritePng(png::ScaleUp(png::Crop(shot, left, top, width, height), factor), path);
   std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
   return ok;
 }

@@ -1,7 +1,7 @@
 // Runs this executable's tests with a private cache directory; each test starts its own sway.
 #include <gtest/gtest.h>
 
-#include "../private_cache.h"
+#include "support/private_cache.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -10,8 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "../program_state.h"
-#include "../record_rects.h"
 #include "balloon/mod_RGN_pop.h"
 #include "platform/app.h"
 #include "platform/display_scale.h"
@@ -21,6 +19,8 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/windows_header.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/program_state.h"
+#include "support/record_rects.h"
 #include "walker/mod_Sub.h"
 
 namespace real {

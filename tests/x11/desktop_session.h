@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "observer.h"
 #include "platform/region.h"
+#include "support/child_process.h"
 #include "xvfb.h"
 
 namespace x11test {

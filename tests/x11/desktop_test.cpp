@@ -11,9 +11,9 @@
 #include <functional>
 #include <thread>
 
-#include "../default_font_checks.h"
 #include "platform/win_api.h"
 #include "platform/x11/x11_fonts.h"
+#include "support/default_font_checks.h"
 
 namespace {
 

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "../damaged_font_choices.h"
 #include "platform/fontconfig/pattern_text.h"
 #include "platform/x11/x11_fonts.h"
+#include "support/damaged_font_choices.h"
+#include "support/font_choices_fixture.h"
 #include "test_display.h"
 
 namespace {

@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "../record_rects.h"
-#include "child_process.h"
 #include "observer.h"
 #include "shape/mod_RGN_Data.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/child_process.h"
+#include "support/record_rects.h"
 #include "test_display.h"
 
 namespace {

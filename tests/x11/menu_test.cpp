@@ -1,12 +1,12 @@
-// The pop-up menu: where its entries are, and its loop, played through XTest from
-// inside the loop's own turns (the loop owns the thread while it waits).
+// The pop-up menu's loop, played through XTest from inside the loop's own turns (the loop
+// owns the thread while it waits).
 #include "window_fixture.h"  // first: it brings gtest in before Xlib
 
 #include <X11/keysym.h>
 
 #include <functional>
 
-#include "platform/x11/x11_menu.h"
+#include "platform/menu_look.h"
 
 namespace {
 
@@ -16,75 +16,17 @@ using x11test::WindowTest;
 const std::vector<tk::MenuEntry> kEntries = {
     {"バージョン情報", false}, {"-", true}, {"終了", false}};
 
-x11::MenuLayout Layout(std::vector<float> widths = {90, 0, 30}) {
-  return x11::LayOutMenu(kEntries, widths, 12);
-}
-
-TEST(MenuLayoutTest, PointsFindTheirEntryAndSeparatorsPickNothing) {
-  const x11::MenuLayout m = Layout();
-  ASSERT_EQ(m.rows.size(), 3u);
-  EXPECT_LT(m.rows[1].bottom - m.rows[1].top, m.rows[0].bottom - m.rows[0].top);
-  const auto mid = [](const PixelRect& r) {
-    return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  };
-  struct Case {
-    std::pair<int, int> at;
-    int entry;
-  };
-  for (const Case& c :
-       {Case{mid(m.rows[0]), 0}, Case{mid(m.rows[1]), -1}, Case{mid(m.rows[2]), 2},
-        Case{{0, 0}, -1}, Case{{m.width / 2, m.height - 1}, -1},
-        Case{{-5, mid(m.rows[0]).second}, -1}, Case{{m.width, mid(m.rows[2]).second}, -1}}) {
-    EXPECT_EQ(x11::EntryAt(m, c.at.first, c.at.second), c.entry)
-        << c.at.first << "," << c.at.second;
-  }
-  EXPECT_GE(m.width, 90 + 2) << "the widest caption fits";
-}
-
-TEST(MenuLayoutTest, KeysStepOverSeparatorsAndWrapRound) {
-  const x11::MenuLayout m = Layout();
-  EXPECT_EQ(x11::NextPickable(m, -1, 1), 0);
-  EXPECT_EQ(x11::NextPickable(m, 0, 1), 2);
-  EXPECT_EQ(x11::NextPickable(m, 2, 1), 0);
-  EXPECT_EQ(x11::NextPickable(m, -1, -1), 2);
-  EXPECT_EQ(x11::NextPickable(m, 2, -1), 0);
-}
-
-TEST(MenuLayoutTest, TheMenuOpensAtThePointerAndFlipsWhereItsMonitorEnds) {
-  const x11::MenuLayout m = Layout();
-  struct Case {
-    const char* what;
-    PixelRect monitor;
-    std::int32_t x, y;
-    std::int32_t left, top;  // where the menu's corner goes
-  };
-  const PixelRect one{0, 0, 1024, 768}, second{1280, 0, 2560, 800};
-  const Case cases[] = {
-      {"room to the right and below", one, 100, 50, 100, 50},
-      {"the bottom-right corner", one, 1020, 760, 1020 - m.width, 760 - m.height},
-      {"a second monitor's right edge", second, 2555, 300, 2555 - m.width, 300},
-      {"a shorter second monitor's bottom", second, 1400, 795, 1400, 795 - m.height},
-      {"not onto the monitor to the left", second, 1282, 795, 1282, 795 - m.height},
-      {"a monitor smaller than the menu", {1280, 0, 1300, 20}, 1290, 10, 1280, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(x11::PlaceMenu(m, c.x, c.y, c.monitor),
-              (PixelRect{c.left, c.top, c.left + m.width, c.top + m.height}))
-        << c.what;
-  }
-}
-
 // A user of the open menu: each turn of the menu's loop runs the next step, once the
 // menu is on screen; the turns come every few milliseconds.
 class MenuTest : public WindowTest {
  protected:
-  using Step = std::function<void(const PixelRect& menu, const x11::MenuLayout& layout)>;
+  using Step = std::function<void(const PixelRect& menu, const tk::MenuLayout& layout)>;
   int Run(std::vector<Step> steps) {
-    const tk::FontSpec font = x11::MenuFont();
+    const tk::FontSpec font = tk::MenuFont();
     std::vector<float> widths;
     for (const tk::MenuEntry& e : kEntries)
       widths.push_back(sys->FontCache().Width(font, e.caption));
-    const x11::MenuLayout layout = x11::LayOutMenu(kEntries, widths, sys->FontCache().Height(font));
+    const tk::MenuLayout layout = tk::LayOutMenu(kEntries, widths, sys->FontCache().Height(font));
     eye.MoveTo(200, 150);
     menu = {};
     turns = 0;
@@ -104,16 +46,16 @@ class MenuTest : public WindowTest {
     return {menu.left + (row.left + row.right) / 2, menu.top + (row.top + row.bottom) / 2};
   }
   Step ClickEntry(int i, unsigned button = 1) {
-    return [this, i, button](const PixelRect& m, const x11::MenuLayout& l) {
+    return [this, i, button](const PixelRect& m, const tk::MenuLayout& l) {
       const auto [x, y] = Middle(m, l.rows[static_cast<std::size_t>(i)]);
       eye.Click(x, y, button);
     };
   }
   Step Press(unsigned long key) {
-    return [this, key](const PixelRect&, const x11::MenuLayout&) { eye.Key(key); };
+    return [this, key](const PixelRect&, const tk::MenuLayout&) { eye.Key(key); };
   }
   static Step Idle() {
-    return [](const PixelRect&, const x11::MenuLayout&) {};
+    return [](const PixelRect&, const tk::MenuLayout&) {};
   }
   PixelRect menu{};
   int turns = 0;
@@ -133,7 +75,7 @@ TEST_F(MenuTest, DismissalsPickNothing) {
     const char* what;
     std::vector<Step> steps;
   };
-  const Step clickElsewhere = [this](const PixelRect& m, const x11::MenuLayout&) {
+  const Step clickElsewhere = [this](const PixelRect& m, const tk::MenuLayout&) {
     eye.Click(m.right + 40, m.bottom + 40, 1);
   };
   for (const Case& c :
@@ -152,12 +94,12 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndEnterPicks) {
 
 TEST_F(MenuTest, TheEntryUnderThePointerIsLit) {
   std::uint32_t lit = 0, unlit = 0;
-  const Step look = [&](const PixelRect& m, const x11::MenuLayout& l) {
+  const Step look = [&](const PixelRect& m, const tk::MenuLayout& l) {
     const tk::Raster shot = eye.Capture(m);
     lit = shot.At(l.rows[0].left + 3, l.rows[0].top + 2) & 0xFFFFFF;
     unlit = shot.At(l.rows[2].left + 3, l.rows[2].top + 2) & 0xFFFFFF;
   };
-  const Step hover = [this](const PixelRect& m, const x11::MenuLayout& l) {
+  const Step hover = [this](const PixelRect& m, const tk::MenuLayout& l) {
     const auto [x, y] = Middle(m, l.rows[0]);
     eye.MoveTo(x, y);
   };
@@ -169,7 +111,7 @@ TEST_F(MenuTest, TheEntryUnderThePointerIsLit) {
 TEST_F(MenuTest, TheLoopKeepsTurningAndOtherWindowsEventsWaitForTheMenuToClose) {
   const tk::WindowId dialog = Shown({600, 100, 660, 140}, tk::WindowKind::FixedDialog, "other");
   Events();
-  const Step closeOther = [&](const PixelRect&, const x11::MenuLayout&) {
+  const Step closeOther = [&](const PixelRect&, const tk::MenuLayout&) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = X(dialog);

@@ -5,7 +5,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 namespace {
 

@@ -7,8 +7,6 @@
 
 #include <vector>
 
-#include "../program_state.h"
-#include "../record_rects.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -18,6 +16,8 @@
 #include "platform/numbers.h"
 #include "platform/testing.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/program_state.h"
+#include "support/record_rects.h"
 #include "walker/frmWalker.h"
 #include "walker/mod_Sub.h"
 

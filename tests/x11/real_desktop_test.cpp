@@ -16,16 +16,16 @@
 #include <iterator>
 #include <thread>
 
-#include "../program_state.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
 #include "balloon/mod_RGN_pop.h"
-#include "platform/headless/png.h"
 #include "platform/native_system.h"
 #include "platform/numbers.h"
+#include "platform/png/png.h"
 #include "platform/testing.h"
 #include "platform/x11/x11_system.h"
+#include "support/program_state.h"
 #include "test_display.h"
 #include "walker/frmWalker.h"
 #include "walker/frm_Version.h"

@@ -15,11 +15,11 @@
 #include <set>
 #include <thread>
 
-#include "../record_rects.h"
-#include "../silent_socket.h"
-#include "child_process.h"
 #include "shape/mod_RGN_Data.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/child_process.h"
+#include "support/record_rects.h"
+#include "support/silent_socket.h"
 #include "xvfb.h"
 
 namespace {

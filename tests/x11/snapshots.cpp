@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "../program_state.h"
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
@@ -18,11 +17,12 @@
 #include "balloon/mod_Talk.h"
 #include "observer.h"
 #include "platform/app.h"
-#include "platform/headless/png.h"
 #include "platform/native_system.h"
 #include "platform/numbers.h"
+#include "platform/png/png.h"
 #include "platform/testing.h"
 #include "platform/x11/x11_system.h"
+#include "support/program_state.h"
 #include "walker/frmWalker.h"
 #include "walker/frm_Version.h"
 #include "walker/mod_Sub.h"
@@ -45,7 +45,7 @@ void Save(x11test::Observer& eye, PixelRect area, int factor, const std::string&
           std::min(area.right, screen.right), std::min(area.bottom, screen.bottom)};
   if (area.Empty()) return;
   const std::string path = g_dir + "/" + name;
-  if (!headless::WritePng(headless::ScaleUp(eye.Capture(area), factor), path)) {
+  if (!png::WritePng(png::ScaleUp(eye.Capture(area), factor), path)) {
     std::fprintf(stderr, "x11_snapshots: cannot write %s\n", path.c_str());
     ++g_failures;
     return;
@@ -146,7 +146,7 @@ void SideBySide(x11test::Observer& eye, const std::string& name) {
   put(one, 0);
   put(two, one.width + kGap);
   const std::string path = g_dir + "/" + name;
-  if (!headless::WritePng(headless::ScaleUp(out, 2), path)) {
+  if (!png::WritePng(png::ScaleUp(out, 2), path)) {
     std::fprintf(stderr, "x11_snapshots: cannot write %s\n", path.c_str());
     ++g_failures;
     return;

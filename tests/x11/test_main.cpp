@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../private_cache.h"
+#include "support/private_cache.h"
 
 #include "test_display.h"
 

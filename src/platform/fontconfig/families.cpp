@@ -1,6 +1,6 @@
 #include <fontconfig/fontconfig.h>
 
-#include "platform/font_names.h"
+#include "platform/fontconfig/font_names.h"
 
 namespace tk {
 

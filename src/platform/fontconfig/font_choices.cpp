@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/font_names.h"
 #include "platform/fontconfig/cache_file.h"
+#include "platform/fontconfig/font_names.h"
 #include "platform/fontconfig/kept_checks.h"
 #include "platform/fontconfig/pattern_text.h"
 

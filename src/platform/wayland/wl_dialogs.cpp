@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/display_scale.h"
+#include "platform/menu_look.h"
 #include "platform/message_box_look.h"
 #include "platform/wayland/wl_system.h"
-#include "platform/x11/x11_menu.h"
 
 namespace wl {
 namespace {
@@ -219,7 +219,7 @@ void WaylandSystem::DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t 
 void WaylandSystem::MessageBox(std::string_view text) {
   // Laid out in logical pixels like a form, and shown at the display scale.
   const int k = scale_.K();
-  const tk::FontSpec font = x11::MenuFont();
+  const tk::FontSpec font = tk::MenuFont();
   const tk::FontSpec shownFont = tk::ToDevice(font, k);
   const tk::MessageBoxLook look = tk::LayOutMessageBox(
       text, font,

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/font_names.h"
+#include "platform/fontconfig/font_names.h"
 #include "platform/fontconfig/pattern_text.h"
 
 namespace wl {

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/display_scale.h"
+#include "platform/menu_look.h"
 #include "platform/wayland/wl_system.h"
-#include "platform/x11/x11_menu.h"
 
 namespace wl {
 namespace {
@@ -26,8 +26,8 @@ const xdg_popup_listener kPopupListener = {OnPopupPlaced, OnPopupDone, OnPopupRe
 }  // namespace
 
 struct WaylandSystem::Menu {
-  x11::MenuLayout layout;  // in logical pixels
-  int k = 1;               // shown at this scale, kept while it is open
+  tk::MenuLayout layout;  // in logical pixels
+  int k = 1;              // shown at this scale, kept while it is open
   std::int32_t surfaceWidth = 0, surfaceHeight = 0;
   wl_surface* surface = nullptr;
   wp_viewport* viewport = nullptr;
@@ -60,7 +60,7 @@ void WaylandSystem::MenuPointer(bool isButton, std::uint32_t code, bool pressed)
   // Device pixels in, the layout's logical pixels asked.
   const auto x = tk::ToLogical(static_cast<std::int32_t>(pointerX_), m.k),
              y = tk::ToLogical(static_cast<std::int32_t>(pointerY_), m.k);
-  const int entry = inside ? x11::EntryAt(m.layout, x, y) : -1;
+  const int entry = inside ? tk::EntryAt(m.layout, x, y) : -1;
   if (entry != m.lit) m.lit = entry, m.dirty = true;
   if (!isButton) return;
   if (pressed && !inside) {
@@ -77,7 +77,7 @@ void WaylandSystem::MenuKey(xkb_keysym_t sym) {
   if (sym == XKB_KEY_Escape) {
     m.open = false;
   } else if (sym == XKB_KEY_Down || sym == XKB_KEY_Up) {
-    m.lit = x11::NextPickable(m.layout, m.lit, sym == XKB_KEY_Down ? 1 : -1);
+    m.lit = tk::NextPickable(m.layout, m.lit, sym == XKB_KEY_Down ? 1 : -1);
     m.dirty = true;
   } else if ((sym == XKB_KEY_Return || sym == XKB_KEY_KP_Enter) && m.lit >= 0) {
     m.pick = m.lit;
@@ -99,7 +99,7 @@ void WaylandSystem::FlushMenu() {
   image.height = height;
   image.pixels.assign(
       static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0xFF000000u);
-  painter_->Render(image, tk::ToDevice(x11::MenuScene(m.layout, m.lit), m.k));
+  painter_->Render(image, tk::ToDevice(tk::MenuScene(m.layout, m.lit), m.k));
   std::copy(image.pixels.begin(), image.pixels.end(), b->pixels);
   SizeSurface(m.surface, m.viewport, m.surfaceWidth, m.surfaceHeight);
   wl_surface_attach(m.surface, b->buffer, 0, 0);
@@ -115,12 +115,12 @@ int WaylandSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& ent
   // real glyphs at k times the size.
   Menu m;
   m.k = scale_.K();
-  const tk::FontSpec font = tk::ToDevice(x11::MenuFont(), m.k);
+  const tk::FontSpec font = tk::ToDevice(tk::MenuFont(), m.k);
   std::vector<float> widths;
   for (const tk::MenuEntry& e : entries) {
     widths.push_back(tk::ToLogical(fonts_->Width(font, e.caption), m.k));
   }
-  m.layout = x11::LayOutMenu(entries, widths, tk::ToLogical(fonts_->Height(font), m.k));
+  m.layout = tk::LayOutMenu(entries, widths, tk::ToLogical(fonts_->Height(font), m.k));
   m.surfaceWidth = scale_.SurfaceFor(m.layout.width * m.k);
   m.surfaceHeight = scale_.SurfaceFor(m.layout.height * m.k);
   m.buffers = std::make_unique<BufferPool>(g_.shm);

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/font_names.h"
 #include "platform/fontconfig/font_choices.h"
+#include "platform/fontconfig/font_names.h"
 #include "platform/scene.h"
 
 namespace x11 {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/display_scale.h"
+#include "platform/menu_look.h"
 #include "platform/message_box_look.h"
-#include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_system.h"
 
 namespace x11 {
@@ -72,17 +72,18 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
                          const MenuTurn& whileOpen) {
   // Laid out in logical pixels like a form, and shown at the display scale.
   const int k = scale_;
-  const tk::FontSpec font = tk::ToDevice(MenuFont(), k);
+  const tk::FontSpec font = tk::ToDevice(tk::MenuFont(), k);
   std::vector<float> widths;
   for (const tk::MenuEntry& e : entries) {
     widths.push_back(tk::ToLogical(fonts_->Width(font, e.caption), k));
   }
-  const MenuLayout layout = LayOutMenu(entries, widths, tk::ToLogical(fonts_->Height(font), k));
-  MenuLayout shown = layout;
+  const tk::MenuLayout layout =
+      tk::LayOutMenu(entries, widths, tk::ToLogical(fonts_->Height(font), k));
+  tk::MenuLayout shown = layout;
   shown.width *= k;
   shown.height *= k;
   auto entryAt = [&](int x, int y) {
-    return EntryAt(layout, tk::ToLogical(x, k), tk::ToLogical(y, k));
+    return tk::EntryAt(layout, tk::ToLogical(x, k), tk::ToLogical(y, k));
   };
 
   ::Window child = 0, rootReturn = 0;
@@ -92,7 +93,7 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   // Inside the monitor under the pointer; the toolkit's positions start at the primary's corner.
   const tk::PixelRect& area = desktop_->MonitorAt(px, py);
   const tk::PixelRect& primary = desktop_->Primary();
-  const tk::PixelRect at = PlaceMenu(shown, px, py, area);
+  const tk::PixelRect at = tk::PlaceMenu(shown, px, py, area);
 
   tk::WindowSpec spec;
   spec.caption = "sanpo menu";
@@ -104,7 +105,7 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   SetWindowRect(id, {at.left - primary.left, at.top - primary.top, at.right - primary.left,
                      at.bottom - primary.top});
   int lit = -1;
-  Paint(id, tk::ToDevice(MenuScene(layout, lit), k));
+  Paint(id, tk::ToDevice(tk::MenuScene(layout, lit), k));
   SetVisible(id, true);
   XSync(c_.display, False);  // viewable before the grab
   if (!Grab(c_.display, xid)) {
@@ -120,7 +121,7 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
   auto highlight = [&](int entry) {
     if (entry == lit) return;
     lit = entry;
-    Paint(id, tk::ToDevice(MenuScene(layout, lit), k));
+    Paint(id, tk::ToDevice(tk::MenuScene(layout, lit), k));
   };
   // Under the grab every pointer event comes to the menu, relative to its window.
   auto own = [&](const XEvent& e) {
@@ -142,7 +143,7 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
         const KeySym sym = XLookupKeysym(&key, 0);
         if (sym == XK_Escape) return false;
         if (sym == XK_Down || sym == XK_Up)
-          highlight(NextPickable(layout, lit, sym == XK_Down ? 1 : -1));
+          highlight(tk::NextPickable(layout, lit, sym == XK_Down ? 1 : -1));
         if (IsEnter(sym) && lit >= 0) pick = lit;
         return pick < 0;
       }
@@ -167,7 +168,7 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
 void X11System::MessageBox(std::string_view text) {
   // Laid out in logical pixels like a form, and shown at the display scale.
   const int k = scale_;
-  const tk::FontSpec font = MenuFont();
+  const tk::FontSpec font = tk::MenuFont();
   const tk::FontSpec shownFont = tk::ToDevice(font, k);
   const tk::MessageBoxLook look = tk::LayOutMessageBox(
       text, font,

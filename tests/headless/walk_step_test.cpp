@@ -3,7 +3,7 @@
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
-#include "walker_fixture.h"
+#include "support/walker_fixture.h"
 
 using namespace winapi;  // the Win32 names, as the program speaks them
 

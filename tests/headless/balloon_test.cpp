@@ -5,8 +5,8 @@
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
 #include "balloon/mod_RGN_pop.h"
-#include "harness.h"
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
+#include "support/harness.h"
 #include "walker/frmWalker.h"
 
 using namespace winapi;  // the Win32 names, as the program speaks them
@@ -180,10 +180,10 @@ TEST_F(BalloonTest, TheOutlineIsClosedAndNoRedShowsOnEitherSide) {
         EXPECT_EQ(shown, width == 8 ? 95 : 75) << "side " << side;
       }
       if (call == 1) {
-        const tk::Raster crop = headless::Crop(image, l->outer.left - 2, top - 2,
-                                               r->outer.right - l->outer.left + 4, 22);
-        headless::WritePng(headless::ScaleUp(crop, 8),
-                           ::testing::TempDir() + "balloon-side-" + std::to_string(side) + ".png");
+        const tk::Raster crop =
+            png::Crop(image, l->outer.left - 2, top - 2, r->outer.right - l->outer.left + 4, 22);
+        png::WritePng(png::ScaleUp(crop, 8),
+                      ::testing::TempDir() + "balloon-side-" + std::to_string(side) + ".png");
       }
       WaitForHide();
     }

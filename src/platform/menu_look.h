@@ -1,5 +1,5 @@
 // The pop-up menu's look: where its entries lie and the scene that draws it, with one
-// entry highlighted. The window and its loop are X11System::PopupMenu.
+// entry highlighted. The window and its loop are each window system's PopupMenu.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "platform/scene.h"
 #include "platform/window_system.h"
 
-namespace x11 {
+namespace tk {
 
 struct MenuLayout {
   std::int32_t width = 0, height = 0;
@@ -33,4 +33,4 @@ tk::Scene MenuScene(const MenuLayout& layout, int highlighted);
 tk::PixelRect PlaceMenu(const MenuLayout& layout, std::int32_t pointerX, std::int32_t pointerY,
                         const tk::PixelRect& area);
 
-}  // namespace x11
+}  // namespace tk

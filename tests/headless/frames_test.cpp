@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "harness.h"
 #include "platform/form.h"
 #include "platform/region.h"
 #include "shape/mod_RGN_Data.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/harness.h"
 
 using namespace winapi;  // the Win32 names, as the program speaks them
 

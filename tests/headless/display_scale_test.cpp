@@ -12,13 +12,13 @@
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
 #include "balloon/mod_RGN_pop.h"
-#include "harness.h"
 #include "platform/display_scale.h"
-#include "platform/headless/png.h"
-#include "record_rects.h"
+#include "platform/png/png.h"
+#include "support/harness.h"
+#include "support/record_rects.h"
+#include "support/walker_fixture.h"
 #include "walker/frmWalker.h"
 #include "walker/frm_Version.h"
-#include "walker_fixture.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ void ExpectEnlarged(const char* what, const walker_fixture::Start& start,
     }
     if (differ != 0) {
       const std::string name = ::testing::TempDir() + "scale-" + std::to_string(k) + ".png";
-      headless::WritePng(scaled, name);
+      png::WritePng(scaled, name);
       ADD_FAILURE() << differ << " pixels differ, the first at ("
                     << first % static_cast<std::size_t>(scaled.width) << ", "
                     << first / static_cast<std::size_t>(scaled.width) << "); the desktop is in "

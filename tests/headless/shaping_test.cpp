@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "balloon/mod_RGN_pop.h"
-#include "harness.h"
 #include "shape/mod_RGN_Proc.h"
 #include "shape/shaping.h"
+#include "support/harness.h"
 
 namespace {
 

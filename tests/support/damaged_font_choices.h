@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "font_choices_fixture.h"
 #include "platform/fontconfig/font_choices.h"
 #include "platform/fontconfig/kept_checks.h"
 #include "platform/fontconfig/pattern_text.h"
-#include "resigned_font_choices.h"
+#include "support/font_choices_fixture.h"
+#include "support/resigned_font_choices.h"
 
 namespace fontchoices {
 

@@ -1,9 +1,9 @@
-#include "platform/x11/x11_menu.h"
+#include "platform/menu_look.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace x11 {
+namespace tk {
 namespace {
 
 constexpr std::int32_t kBorder = 1;
@@ -98,4 +98,4 @@ tk::PixelRect PlaceMenu(const MenuLayout& m, std::int32_t px, std::int32_t py,
   return {left, top, left + m.width, top + m.height};
 }
 
-}  // namespace x11
+}  // namespace tk

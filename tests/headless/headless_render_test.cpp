@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "harness.h"
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
+#include "support/harness.h"
 
 using namespace winapi;  // the Win32 names, as the program speaks them
 
@@ -52,7 +52,7 @@ TEST(HeadlessRenderTest, AShapedWindowShowsItsRegionAndNothingOutsideIt) {
   EXPECT_EQ(desktop.WindowAt(15, 15), 0u) << "a press outside the outline goes below";
   EXPECT_EQ(desktop.WindowAt(15, 10), frmSquare->Window());
   const std::string path = ::testing::TempDir() + "shaped.png";
-  ASSERT_TRUE(headless::WritePng(image, path));
+  ASSERT_TRUE(png::WritePng(image, path));
   std::FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   unsigned char magic[8] = {};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(BuiltinPngTest, EveryPictureReadsBackPixelForPixel) {
                                      ("builtin-png-" + std::to_string(getpid()) + ".png");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(headless::WritePng(c.image, file.string()));
+    ASSERT_TRUE(png::WritePng(c.image, file.string()));
     png_image read{};
     read.version = PNG_IMAGE_VERSION;
     ASSERT_NE(png_image_begin_read_from_file(&read, file.c_str()), 0) << read.message;
@@ -84,11 +84,11 @@ TEST(BuiltinPngTest, EveryPictureReadsBackPixelForPixel) {
 
 TEST(BuiltinPngTest, EnlargedPixelsShrinkToAFewPerCent) {
   // What the installed icons are: a few colours, each pixel a block of 8 x 8.
-  const tk::Raster image = headless::ScaleUp(
+  const tk::Raster image = png::ScaleUp(
       Make(32, 32, [](int x, int y) { return (x * y) % 5 == 0 ? 0xFF00FFFFu : 0xFF000000u; }), 8);
   const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
                                      ("builtin-png-size-" + std::to_string(getpid()) + ".png");
-  ASSERT_TRUE(headless::WritePng(image, file.string()));
+  ASSERT_TRUE(png::WritePng(image, file.string()));
   EXPECT_LT(std::filesystem::file_size(file), image.pixels.size() * 4 / 20);
   std::filesystem::remove(file);
 }

@@ -1,9 +1,9 @@
 #include <cstddef>
 
 #include "platform/display_scale.h"
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 
-namespace headless {
+namespace png {
 
 tk::Raster ScaleUp(const tk::Raster& image, int factor) { return tk::Enlarge(image, factor); }
 
@@ -20,4 +20,4 @@ tk::Raster Crop(const tk::Raster& full, std::int32_t left, std::int32_t top, std
   return out;
 }
 
-}  // namespace headless
+}  // namespace png

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "balloon/frmC.h"
-#include "walker_fixture.h"
+#include "support/walker_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/font_names.h"
+#include "platform/fontconfig/font_names.h"
 
 #include <algorithm>
 #include <cctype>

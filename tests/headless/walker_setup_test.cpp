@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "walker_fixture.h"
+#include "support/walker_fixture.h"
 
 namespace {
 

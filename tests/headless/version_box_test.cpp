@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "platform/display_scale.h"
+#include "support/harness.h"
 #include "walker/figure_icon.h"
 #include "walker/frmWalker.h"
 #include "walker/frm_Version.h"

@@ -6,7 +6,7 @@
 
 #include "platform/scene.h"
 
-namespace headless {
+namespace png {
 
 // False (and nothing written) when the file cannot be made.
 bool WritePng(const tk::Raster& image, const std::string& path);
@@ -16,4 +16,4 @@ tk::Raster ScaleUp(const tk::Raster& image, int factor);
 tk::Raster Crop(const tk::Raster& image, std::int32_t left, std::int32_t top, std::int32_t width,
                 std::int32_t height);
 
-}  // namespace headless
+}  // namespace png

@@ -10,8 +10,8 @@
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
+#include "support/walker_fixture.h"
 #include "walker/frm_Version.h"
-#include "walker_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/font_names.h"
+#include "platform/fontconfig/font_names.h"
 #include "platform/window_system.h"
 #include "walker/frm_Version.h"
 

@@ -5,9 +5,9 @@
 #include "balloon/cap_picture_store.h"
 #include "balloon/cap_pictures.h"
 #include "balloon/mod_RGN_pop.h"
-#include "harness.h"
 #include "platform/bmp.h"
-#include "record_rects.h"
+#include "support/harness.h"
+#include "support/record_rects.h"
 
 namespace {
 

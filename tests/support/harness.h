@@ -8,7 +8,7 @@
 #include "platform/app.h"
 #include "platform/headless/headless_system.h"
 #include "platform/testing.h"
-#include "program_state.h"
+#include "support/program_state.h"
 
 namespace harness {
 

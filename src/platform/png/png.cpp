@@ -1,11 +1,11 @@
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
 
-namespace headless {
+namespace png {
 
 bool WritePng(const tk::Raster& image, const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -37,4 +37,4 @@ bool WritePng(const tk::Raster& image, const std::string& path) {
   return std::fclose(f) == 0;
 }
 
-}  // namespace headless
+}  // namespace png

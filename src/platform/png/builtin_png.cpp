@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/png.h"
+#include "platform/png/png.h"
 
-namespace headless {
+namespace png {
 namespace {
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
@@ -181,4 +181,4 @@ bool WritePng(const tk::Raster& image, const std::string& path) {
   return std::fclose(f) == 0 && written;
 }
 
-}  // namespace headless
+}  // namespace png

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "balloon/mod_Talk.h"
-#include "harness.h"
+#include "support/harness.h"
 
 namespace {
 

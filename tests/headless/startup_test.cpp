@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "harness.h"
 #include "platform/display_scale.h"
+#include "support/harness.h"
 #include "walker/frmWalker.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "support/harness.h"
 
 using namespace winapi;  // the Win32 names, as the program speaks them
 

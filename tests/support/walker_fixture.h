@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "harness.h"
 #include "platform/numbers.h"
-#include "record_rects.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/harness.h"
+#include "support/record_rects.h"
 #include "walker/frmWalker.h"
 
 namespace walker_fixture {
