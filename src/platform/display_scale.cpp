@@ -160,6 +160,17 @@ int LogicalSystemMetric(int index, int (*device)(int), int k) {
   return ToLogical(DeviceGround(device), k) - caption;
 }
 
+int DeviceMetricFromWorkArea(int index, std::int32_t workAreaBottomPx, std::int32_t captionPx) {
+  switch (index) {
+    case winapi::SM_CYCAPTION:
+      return captionPx;
+    case winapi::SM_CYFULLSCREEN:
+      return std::max(0, workAreaBottomPx - captionPx);
+    default:
+      return 0;
+  }
+}
+
 std::int32_t DeviceGround(int (*device)(int)) {
   const std::int64_t sum =
       std::int64_t{device(winapi::SM_CYFULLSCREEN)} + device(winapi::SM_CYCAPTION);

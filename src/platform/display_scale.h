@@ -74,4 +74,12 @@ int LogicalSystemMetric(int index, int (*device)(int index), int k);
 // The work area's bottom edge in device rows: the two baseline metrics of `device` added.
 std::int32_t DeviceGround(int (*device)(int index));
 
+// The caption bar's height in logical pixels on the desktop the program was made for.
+inline constexpr std::int32_t kCaptionHeight = 18;
+// The baseline in device pixels where the window system has no such metrics of its own,
+// from the work area's bottom edge (in device rows from the screen's top) and the caption
+// bar's height: SM_CYCAPTION is the caption, SM_CYFULLSCREEN the rest above the edge
+// (never below 0), so that the two add up to the edge. Any other metric is 0.
+int DeviceMetricFromWorkArea(int index, std::int32_t workAreaBottomPx, std::int32_t captionPx);
+
 }  // namespace tk

@@ -76,6 +76,27 @@ TEST(DisplayScaleTest, TheBaselineMetricsAddUpToTheWorkAreasBottomInLogicalPixel
   EXPECT_EQ(tk::LogicalSystemMetric(0, DeviceMetric, 2), 77) << "any other metric as it is";
 }
 
+// The device metrics of the window systems that have none of their own (X11, Wayland, the
+// headless desktop): they add up to the work area's bottom, whatever the caption.
+TEST(DisplayScaleTest, DeviceMetricsFromTheWorkAreaAddUpToItsBottom) {
+  struct Case {
+    const char* what;
+    std::int32_t bottom, caption;
+    int fullScreen;
+  };
+  for (const Case& c :
+       {Case{"a panel below", 728, 18, 710}, Case{"at scale 2", 1456, 36, 1420},
+        Case{"no panel", 768, 18, 750}, Case{"just the caption", 18, 18, 0},
+        Case{"a work area shorter than the caption", 10, 36, 0}, Case{"no caption", 500, 0, 500}}) {
+    EXPECT_EQ(tk::DeviceMetricFromWorkArea(winapi::SM_CYCAPTION, c.bottom, c.caption), c.caption)
+        << c.what;
+    EXPECT_EQ(tk::DeviceMetricFromWorkArea(winapi::SM_CYFULLSCREEN, c.bottom, c.caption),
+              c.fullScreen)
+        << c.what;
+  }
+  EXPECT_EQ(tk::DeviceMetricFromWorkArea(0, 728, 18), 0) << "any other metric";
+}
+
 TEST(DisplayScaleTest, WindowsAreShownLowerByTheRemainderOfTheWorkAreasBottom) {
   struct Case {
     std::int32_t ground;

@@ -76,14 +76,7 @@ tk::ScreenMetrics HeadlessSystem::Screen() {
 }
 
 int HeadlessSystem::SystemMetric(int index) {
-  switch (index) {
-    case winapi::SM_CYCAPTION:
-      return config_.captionPx;
-    case winapi::SM_CYFULLSCREEN:
-      return config_.workAreaBottomPx - config_.captionPx;
-    default:
-      return 0;
-  }
+  return tk::DeviceMetricFromWorkArea(index, config_.workAreaBottomPx, config_.captionPx);
 }
 
 tk::WindowId HeadlessSystem::CreateWindow(const tk::WindowSpec& spec) {

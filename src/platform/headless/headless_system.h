@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "platform/window_system.h"
 
 namespace headless {
@@ -32,8 +33,8 @@ struct Config {
   std::int32_t widthPx = 1024;
   std::int32_t heightPx = 768;
   int scale = 1;
-  std::int32_t workAreaBottomPx = 728;  // a 40-pixel taskbar along the bottom
-  std::int32_t captionPx = 18;          // SM_CYCAPTION
+  std::int32_t workAreaBottomPx = 728;          // a 40-pixel taskbar along the bottom
+  std::int32_t captionPx = tk::kCaptionHeight;  // SM_CYCAPTION
   std::int32_t secondsOfDay = 12 * 3600;
 };
 

@@ -7,17 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display_scale.h"
 #include "platform/posix_clock.h"
 #include "platform/win_api.h"
 
 namespace wl {
 namespace {
 
-// The caption bar's height of the desktop the program was made for; the work area's
-// bottom edge is this plus the client height of a full-screen window.
-constexpr std::int32_t kCaption = 18;
 // A dialog's frame of our own: a border all round and the caption bar.
-constexpr tk::FrameInsets kDialogFrame = {3, 3 + kCaption, 3, 3};
+constexpr tk::FrameInsets kDialogFrame = {3, 3 + tk::kCaptionHeight, 3, 3};
 // How long the compositor may take to place our surfaces at start.
 constexpr int kConfigureWaitMs = 5000;
 // How long it may take to tell the preferred scale after that; without it, f stays the
@@ -102,14 +100,7 @@ tk::ScreenMetrics WaylandSystem::Screen() {
 }
 
 int WaylandSystem::SystemMetric(int index) {
-  switch (index) {
-    case winapi::SM_CYCAPTION:
-      return kCaption * scale_.K();
-    case winapi::SM_CYFULLSCREEN:
-      return std::max(0, usableHeight_ - kCaption * scale_.K());
-    default:
-      return 0;
-  }
+  return tk::DeviceMetricFromWorkArea(index, usableHeight_, tk::kCaptionHeight * scale_.K());
 }
 
 tk::WindowId WaylandSystem::Create(const tk::WindowSpec& spec, bool own) {

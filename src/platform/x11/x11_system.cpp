@@ -17,9 +17,6 @@
 namespace x11 {
 namespace {
 
-// A caption bar's height at scale 1; the work area's bottom edge is this plus the client
-// height of a full-screen window, as on the desktop the program was made for.
-constexpr int kCaptionAtScaleOne = 18;
 // Fonts are opened at their points at 96 dots per inch: the toolkit has already
 // multiplied the points by the display scale.
 constexpr double kPointsDpi = 96;
@@ -81,15 +78,8 @@ SANPO_EVERY_TICK tk::ScreenMetrics X11System::Screen() {
 }
 
 int X11System::SystemMetric(int index) {
-  const int caption = kCaptionAtScaleOne * scale_;
-  switch (index) {
-    case winapi::SM_CYCAPTION:
-      return caption;
-    case winapi::SM_CYFULLSCREEN:
-      return std::max(0, desktop_->WorkAreaBottom() - desktop_->Primary().top - caption);
-    default:
-      return 0;
-  }
+  return tk::DeviceMetricFromWorkArea(index, desktop_->WorkAreaBottom() - desktop_->Primary().top,
+                                      tk::kCaptionHeight * scale_);
 }
 
 tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
