@@ -31,4 +31,16 @@ std::u32string FontconfigDecodeUtf8(std::string_view utf8) {
   return out;
 }
 
+FcPattern* FontRequest(const std::string& candidate, double pixels) {
+  const auto* text = reinterpret_cast<const FcChar8*>(candidate.c_str());
+  FcPattern* want = nullptr;
+  if (candidate.find(':') != std::string::npos) {
+    want = FcNameParse(text);
+  } else if ((want = FcPatternCreate()) != nullptr) {
+    FcPatternAddString(want, FC_FAMILY, text);
+  }
+  if (want != nullptr) FcPatternAddDouble(want, FC_PIXEL_SIZE, pixels);
+  return want;
+}
+
 }  // namespace tk

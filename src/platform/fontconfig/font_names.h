@@ -3,6 +3,8 @@
 // the first one for the characters it lacks.
 #pragma once
 
+#include <fontconfig/fontconfig.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,11 @@ double FontPixels(float points, double dpi);
 // Whether fontconfig knows a face of exactly this family (aliases do not count). Defined
 // in fontconfig/, for the window systems that choose faces through it.
 bool FontconfigHasFamily(const std::string& family);
+// The pattern that asks fontconfig for one of FontCandidates' entries at `pixels`: an
+// entry with a colon is a pattern ("sans-serif:lang=ja"), any other a family name taken as
+// it stands (a pattern would read a hyphen in a name as a size). Null where fontconfig
+// cannot make one; the caller destroys it.
+FcPattern* FontRequest(const std::string& candidate, double pixels);
 // The characters of UTF-8 text as fontconfig reads them; a broken byte stands for one
 // replacement mark. Defined in fontconfig/ too.
 std::u32string FontconfigDecodeUtf8(std::string_view utf8);

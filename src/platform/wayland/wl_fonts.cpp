@@ -63,20 +63,6 @@ bool Fonts::Ensure(Face& f) {
   return f.face != nullptr;
 }
 
-FcPattern* Fonts::Match(const std::string& familyOrPattern, double pixels) {
-  // "generic:lang=ja" is a pattern; anything else is a family name taken as it stands.
-  const auto* text = reinterpret_cast<const FcChar8*>(familyOrPattern.c_str());
-  FcPattern* want = nullptr;
-  if (familyOrPattern.find(':') != std::string::npos) {
-    want = FcNameParse(text);
-  } else if ((want = FcPatternCreate()) != nullptr) {
-    FcPatternAddString(want, FC_FAMILY, text);
-  }
-  if (want == nullptr) return nullptr;
-  FcPatternAddDouble(want, FC_PIXEL_SIZE, pixels);
-  return want;
-}
-
 Fonts::Face* Fonts::Open(const FcPattern* match, double pixels) {
   FcChar8* file = nullptr;
   int index = 0;
@@ -129,7 +115,7 @@ Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
     ++resolved_;
     faces = {};
     auto choose = [&](const std::string& familyOrPattern, FcPattern*& chosen) -> Face* {
-      FcPattern* want = Match(familyOrPattern, pixels);
+      FcPattern* want = tk::FontRequest(familyOrPattern, pixels);
       if (want == nullptr) return nullptr;
       FcPatternAddInteger(want, FC_WEIGHT, FcWeightFromOpenType(font.weight));
       FcPatternAddInteger(want, FC_SLANT, FC_SLANT_ROMAN);

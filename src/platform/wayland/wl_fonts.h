@@ -72,8 +72,6 @@ class Fonts {
   };
   Faces& Get(const tk::FontSpec& font);
   bool FromKept(const std::string& request, double pixels, Faces& faces);
-  // What fontconfig chooses for a family or pattern, owned by the caller.
-  FcPattern* Match(const std::string& familyOrPattern, double pixels);
   Face* Open(const FcPattern* match, double pixels);
   // Opens the face again if it was let go of; false if its file cannot be read now.
   bool Ensure(Face& face);

@@ -89,17 +89,8 @@ int Fonts::OpenFaces() const {
 }
 
 Fonts::Face Fonts::Match(const std::string& familyOrPattern, const tk::FontSpec& font) {
-  // "generic:lang=ja" is a pattern; anything else is a family name taken as it stands
-  // (a pattern would read a hyphen in a name as a size).
-  const auto* text = reinterpret_cast<const FcChar8*>(familyOrPattern.c_str());
-  FcPattern* want = nullptr;
-  if (familyOrPattern.find(':') != std::string::npos) {
-    want = FcNameParse(text);
-  } else if ((want = FcPatternCreate()) != nullptr) {
-    FcPatternAddString(want, FC_FAMILY, text);
-  }
+  FcPattern* want = tk::FontRequest(familyOrPattern, tk::FontPixels(font.sizePt, dpi_));
   if (want == nullptr) return {};
-  FcPatternAddDouble(want, FC_PIXEL_SIZE, FontPixels(font.sizePt, dpi_));
   FcPatternAddInteger(want, FC_WEIGHT, FcWeightFromOpenType(font.weight));
   FcPatternAddInteger(want, FC_SLANT, FC_SLANT_ROMAN);
   FcResult result = FcResultNoMatch;
