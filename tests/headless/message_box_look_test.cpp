@@ -48,4 +48,37 @@ TEST(MessageBoxLookTest, LinesStackUnderEachOtherAndOkIsCentredBelowThem) {
   }
 }
 
+// A window system's fonts as they measure in device pixels: every character as wide as
+// the font's size in points, lines one and a half times that; each font asked for is kept.
+struct DeviceFonts {
+  std::vector<tk::FontSpec> asked;
+  float Width(const tk::FontSpec& font, std::string_view line) {
+    asked.push_back(font);
+    return font.sizePt * static_cast<float>(line.size());
+  }
+  float Height(const tk::FontSpec& font) {
+    asked.push_back(font);
+    return font.sizePt * 1.5f;
+  }
+};
+
+TEST(MessageBoxLookTest, AtAnyScaleTheBoxIsLaidOutInLogicalPixelsInTheMenuFontShownKTimes) {
+  const std::string text = std::string(30, 'x') + "\nsecond line";
+  DeviceFonts one;
+  const tk::MessageBoxLook atOne = tk::LayOutMessageBoxAtScale(text, 1, one);
+  for (int k : {2, 3}) {
+    DeviceFonts fonts;
+    const tk::MessageBoxLook look = tk::LayOutMessageBoxAtScale(text, k, fonts);
+    EXPECT_EQ(look.width, atOne.width) << "k = " << k;
+    EXPECT_EQ(look.height, atOne.height) << "k = " << k;
+    EXPECT_EQ(look.ok, atOne.ok) << "k = " << k;
+    ASSERT_FALSE(fonts.asked.empty());
+    for (const tk::FontSpec& f : fonts.asked) {
+      EXPECT_EQ(f.name, tk::MenuFont().name);
+      EXPECT_FLOAT_EQ(f.sizePt, tk::MenuFont().sizePt * static_cast<float>(k)) << "k = " << k;
+    }
+  }
+  EXPECT_GT(atOne.width, 30 * 9) << "the long line was measured in the menu font's size";
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/display_scale.h"
-#include "platform/menu_look.h"
 #include "platform/message_box_look.h"
 #include "platform/wayland/wl_system.h"
 
@@ -217,14 +216,8 @@ void WaylandSystem::DialogPointer(NativeWindow& w, std::int32_t x, std::int32_t 
 }
 
 void WaylandSystem::MessageBox(std::string_view text) {
-  // Laid out in logical pixels like a form, and shown at the display scale.
   const int k = scale_.K();
-  const tk::FontSpec font = tk::MenuFont();
-  const tk::FontSpec shownFont = tk::ToDevice(font, k);
-  const tk::MessageBoxLook look = tk::LayOutMessageBox(
-      text, font,
-      [&](std::string_view line) { return tk::ToLogical(fonts_->Width(shownFont, line), k); },
-      tk::ToLogical(fonts_->Height(shownFont), k));
+  const tk::MessageBoxLook look = tk::LayOutMessageBoxAtScale(text, k, *fonts_);
   const std::int32_t width = look.width * k, height = look.height * k;
   const tk::Scene scene = tk::ToDevice(look.scene, k);
 

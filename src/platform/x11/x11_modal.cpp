@@ -166,14 +166,8 @@ int X11System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entries
 }
 
 void X11System::MessageBox(std::string_view text) {
-  // Laid out in logical pixels like a form, and shown at the display scale.
   const int k = scale_;
-  const tk::FontSpec font = tk::MenuFont();
-  const tk::FontSpec shownFont = tk::ToDevice(font, k);
-  const tk::MessageBoxLook look = tk::LayOutMessageBox(
-      text, font,
-      [&](std::string_view line) { return tk::ToLogical(fonts_->Width(shownFont, line), k); },
-      tk::ToLogical(fonts_->Height(shownFont), k));
+  const tk::MessageBoxLook look = tk::LayOutMessageBoxAtScale(text, k, *fonts_);
   const std::int32_t width = look.width, height = look.height;
   const tk::Scene& scene = look.scene;
 
