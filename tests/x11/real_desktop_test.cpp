@@ -247,7 +247,9 @@ int StackIndex(DesktopSession& s, ::Window w) {
   XMapWindow(d, w);
   s.Eye().Sync();
   ::Window frame = 0;
-  DesktopSession::Within(5000, [&] {
+  // A window manager that has just replaced another may take seconds on a loaded machine
+  // before it frames what it finds; the wait ends as soon as it has.
+  DesktopSession::Within(15000, [&] {
     frame = FrameOf(s, w);
     return frame != w && s.Eye().IsShown(w);
   });
