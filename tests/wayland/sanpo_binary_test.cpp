@@ -6,7 +6,12 @@
 
 #include <filesystem>
 
+#include <fstream>
+#include <sstream>
+
+#include "kwin.h"
 #include "support/child_process.h"
+#include "support/resigned_font_choices.h"
 #include "support/silent_socket.h"
 #include "sway.h"
 
@@ -97,6 +102,51 @@ TEST(SilentCompositorTest, WithoutDisplayItSaysTheCompositorDoesNotAnswerAndEnds
                                   socket + "' does not answer, and DISPLAY is not set\n");
   }
   std::filesystem::remove_all(dir);
+}
+
+// On KWin, a kept file whose first face has a negative index, its checks made again: a
+// start that trusted it crashed inside FreeType. It is asked of fontconfig instead, the
+// walker shows, and the clean file is back.
+TEST(SanpoOnKwinTest, AKeptFaceWithANegativeIndexIsAskedAgainAndTheWalkerShows) {
+  wltest::Kwin kwin;
+  const tk::Raster empty = kwin.Screenshot();
+  auto shown = [&] {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const tk::Raster shot = kwin.Screenshot();
+      if (shot.width == empty.width && shot.pixels != empty.pixels) return true;
+      usleep(50000);
+    }
+    return false;
+  };
+  const std::map<std::string, std::string> env = {{"WAYLAND_DISPLAY", kwin.Socket()},
+                                                  {"DISPLAY", ""}};
+  const std::filesystem::path cache =
+      std::filesystem::path(std::getenv("XDG_CACHE_HOME")) / "sanpo" / "font-choices-wayland-sanpo";
+  std::string text;
+  {
+    Child clean = Child::Spawn(SANPO_BINARY, env);
+    ASSERT_TRUE(shown()) << clean.Stderr();
+    std::ifstream in(cache, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+  const std::size_t at = text.find("v index i 0\n");
+  ASSERT_NE(at, std::string::npos);
+  std::string damaged = text;
+  damaged.replace(at, 12, "v index i -1\n");
+  std::ofstream(cache, std::ios::binary | std::ios::trunc) << fontchoices::Resigned(damaged);
+  for (int attempt = 0; attempt < 100 && kwin.Screenshot().pixels != empty.pixels; ++attempt) {
+    usleep(50000);  // the first one's surface gone
+  }
+  Child sanpo = Child::Spawn(SANPO_BINARY, env);
+  EXPECT_TRUE(shown()) << sanpo.Stderr();
+  EXPECT_TRUE(sanpo.Running()) << sanpo.Stderr();
+  EXPECT_EQ(sanpo.Stderr(), "");
+  std::ifstream in(cache, std::ios::binary);
+  std::stringstream again;
+  again << in.rdbuf();
+  EXPECT_EQ(again.str(), text);
 }
 
 }  // namespace

@@ -49,9 +49,17 @@ void RemoveLeftovers(const std::string& dir) {
 }  // namespace
 
 int OpenRegular(const std::string& path, bool follow, off_t& size) {
+  // Looked at before it is opened: opening a device can act on it (a watchdog starts, a
+  // tape rewinds), and only a regular file is read.
+  struct stat before {};
+  if ((follow ? stat(path.c_str(), &before) : lstat(path.c_str(), &before)) != 0 ||
+      !S_ISREG(before.st_mode)) {
+    return -1;
+  }
   const int fd =
       open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0) return -1;
+  // And again once open, for whatever took its place in between.
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
