@@ -21,23 +21,6 @@ std::string Text(const std::vector<tk::PixelRect>& rects) {
   return out + "]";
 }
 
-std::vector<tk::PixelRect> Banded(const std::vector<tk::PixelRect>& rects) {
-  tk::Region region;
-  region.rects = rects;
-  return region.Banded();
-}
-
-std::vector<tk::PixelRect> BandedWithin(const std::vector<tk::PixelRect>& rects, std::int32_t width,
-                                        std::int32_t height) {
-  std::vector<tk::PixelRect> clipped;
-  for (const tk::PixelRect& r : rects) {
-    const tk::PixelRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
-                          std::min(r.bottom, height)};
-    if (!c.Empty()) clipped.push_back(c);
-  }
-  return Banded(clipped);
-}
-
 std::string FirstDifference(const Lines& expected, const std::string& expectedName,
                             const Lines& actual, const std::string& actualName) {
   const std::size_t common = std::min(expected.size(), actual.size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/region.h"
+#include "support/record_rects.h"
 
 namespace parity {
 
@@ -17,10 +18,8 @@ std::string Text(const tk::PixelRect& r);
 // "[r r ...]".
 std::string Text(const std::vector<tk::PixelRect>& rects);
 
-std::vector<tk::PixelRect> Banded(const std::vector<tk::PixelRect>& rects);
-// What of an outline can show in a window of `width` × `height`, banded.
-std::vector<tk::PixelRect> BandedWithin(const std::vector<tk::PixelRect>& rects, std::int32_t width,
-                                        std::int32_t height);
+using record_rects::Banded;
+using record_rects::BandedWithin;
 
 // Empty when the traces are equal; otherwise where they part, with the lines around it.
 std::string FirstDifference(const Lines& expected, const std::string& expectedName,

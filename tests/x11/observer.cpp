@@ -330,21 +330,4 @@ std::string Observer::Utf8(::Window w, const char* property) {
   return {reinterpret_cast<const char*>(p.data), p.count};
 }
 
-std::vector<tk::PixelRect> Banded(const std::vector<tk::PixelRect>& rects) {
-  tk::Region r;
-  r.rects = rects;
-  return r.Banded();
-}
-
-std::vector<tk::PixelRect> BandedWithin(const std::vector<tk::PixelRect>& rects, int width,
-                                        int height) {
-  std::vector<tk::PixelRect> clipped;
-  for (const tk::PixelRect& r : rects) {
-    const tk::PixelRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
-                          std::min(r.bottom, height)};
-    if (!c.Empty()) clipped.push_back(c);
-  }
-  return Banded(clipped);
-}
-
 }  // namespace x11test

@@ -12,6 +12,7 @@
 
 #include "platform/region.h"
 #include "platform/scene.h"
+#include "support/record_rects.h"
 
 namespace x11test {
 
@@ -72,10 +73,6 @@ class Observer {
   Display* d_;
 };
 
-// The banded form of a list of rectangles, for comparing outlines.
-std::vector<tk::PixelRect> Banded(const std::vector<tk::PixelRect>& rects);
-// The same, clipped to a window of `width` × `height`: what can show on screen.
-std::vector<tk::PixelRect> BandedWithin(const std::vector<tk::PixelRect>& rects, int width,
-                                        int height);
+using record_rects::Banded;
 
 }  // namespace x11test
