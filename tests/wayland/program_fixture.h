@@ -31,7 +31,7 @@
 namespace wltest {
 
 // What drives the program, whichever compositor it runs on.
-class ProgramDriver : public ::testing::Test {
+class ProgramDriver : public ::testing::Test, protected program_state::Steps {
  protected:
   // The program's window system on the compositor at `socket`, as Main finds it.
   void Connect(const std::string& socket) {
@@ -45,27 +45,6 @@ class ProgramDriver : public ::testing::Test {
 
   wl::WaylandSystem& Sys() { return dynamic_cast<wl::WaylandSystem&>(tk::System()); }
 
-  // The walker's eight set-up draws: speed, direction, figure, start, tick, colour.
-  static std::vector<float> Walker(bool figureB, bool walkingLeft, float start) {
-    return {0.0f, walkingLeft ? 0.75f : 0.25f, figureB ? 0.75f : 0.25f, start, 0.0f, 0.5f, 0.5f,
-            0.5f};
-  }
-  void StartUp(const std::vector<float>& draws) {
-    tk::testing::ScriptRandom(draws);
-    program_state::StartLikeMain();
-  }
-  // One turn of Main's loop, its sleep left out; the step's talk draw is `talk`.
-  void Tick(float talk = 0.0f) {
-    tk::testing::ScriptRandom({talk});
-    tk::DoEvents();
-    mod_Sub::WalkStep();
-  }
-  void ShowBalloonHere(const std::string& text) {
-    FrmWalker& w = *frmWalker;
-    const bool right = mod_Sub::Speed > 0;
-    mod_RGN_pop::ShowBalloon(text, right ? w.Left() + w.Width() : w.Left(), w.Top() + 100,
-                             right ? 0 : 1);
-  }
   // What the output shows once our last frame is on it: shots are taken until two in a
   // row agree and `ready` holds (or a few seconds have passed).
   tk::Raster ShotOf(const std::function<tk::Raster()>& take,
@@ -81,11 +60,8 @@ class ProgramDriver : public ::testing::Test {
     }
     return last;
   }
-  // Where the toolkit puts a form: on Wayland its pixels start at the usable area's top,
-  // which is the output's top while the only panel is at the bottom.
-  static tk::PixelRect PixelsOf(const tk::Form& f) {
-    return tk::ToPixels({f.Left(), f.Top(), f.Width(), f.Height()}, 15, 15);
-  }
+  // Forms' pixels (PixelsOf) start at the usable area's top on Wayland, which is the
+  // output's top while the only panel is at the bottom.
   template <class Record>
   static tk::Region RegionOf(const Record& r) {
     tk::Region out;

@@ -23,7 +23,7 @@
 
 namespace x11test {
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, protected program_state::Steps {
  protected:
   void SetUp() override { program_state::Fresh(tk::CreateNativeSystem()); }
   void TearDown() override {
@@ -32,30 +32,13 @@ class ProgramTest : public ::testing::Test {
     tk::testing::Reset(nullptr);  // every form unloaded, the connection closed
   }
 
-  // The walker's eight set-up draws: speed, direction, figure, start, tick, colour.
-  static std::vector<float> Walker(bool figureB, bool walkingLeft, float start) {
-    return {0.0f, walkingLeft ? 0.75f : 0.25f, figureB ? 0.75f : 0.25f, start, 0.0f, 0.5f, 0.5f,
-            0.5f};
-  }
-  // Main's start-up, up to its loop: the first use loads the walker, then TalkLimit,
-  // then the walker is shown.
+  // The steps, each seen through by the server before the test looks.
   void StartUp(const std::vector<float>& draws) {
-    tk::testing::ScriptRandom(draws);
-    program_state::StartLikeMain();
+    Steps::StartUp(draws);
     Flush();
   }
-  // One turn of Main's loop, its sleep left out; the step's talk draw is `talk`.
-  void Tick(float talk = 0.0f) {
-    tk::testing::ScriptRandom({talk});
-    tk::DoEvents();
-    mod_Sub::WalkStep();
-  }
-  // The balloon as a speaking step puts it up, for the walker where it stands.
   void ShowBalloonHere(const std::string& text) {
-    FrmWalker& w = *frmWalker;
-    const bool right = mod_Sub::Speed > 0;
-    mod_RGN_pop::ShowBalloon(text, right ? w.Left() + w.Width() : w.Left(), w.Top() + 100,
-                             right ? 0 : 1);
+    Steps::ShowBalloonHere(text);
     Flush();
   }
   void HideBalloon() {
@@ -68,10 +51,6 @@ class ProgramTest : public ::testing::Test {
   void Flush() {
     if (tk::HasSystem()) XSync(Sys().Link().display, False);
     eye.Sync();
-  }
-  // Where the toolkit puts a form, in screen pixels.
-  static tk::PixelRect PixelsOf(const tk::Form& f) {
-    return tk::ToPixels({f.Left(), f.Top(), f.Width(), f.Height()}, 15, 15);
   }
   template <class Record>
   static std::vector<tk::PixelRect> RectsOf(const Record& r) {
