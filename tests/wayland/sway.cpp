@@ -49,7 +49,20 @@ std::string Slurp(const std::string& path) {
 Sway::Sway(SwayOptions options) : options_(options) {
   const auto [uid, gid] = TestUser(kUser);
   dir_ = PrivateFolder("/tmp/sanpo-sway-XXXXXX", uid, gid);
+  WriteConfig();
+  process_ = std::make_unique<Guarded>(
+      std::vector<std::string>{"sway", "-c", dir_ + "/config"},
+      std::vector<std::string>{"PATH=/usr/local/bin:/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_,
+                               "HOME=" + dir_, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                               "WLR_LIBINPUT_NO_DEVICES=1"},
+      uid, gid);
+  WaitForSockets();
+  if (options_.barHeight > 0) WaitForBarsRoom();
+  WaitForBackgroundAndBar();
+  if (options_.xwayland) WaitForXDisplay();
+}
 
+void Sway::WriteConfig() const {
   std::ofstream cfg(dir_ + "/config");
   cfg << "output HEADLESS-1 resolution " << options_.width << "x" << options_.height << " scale "
       << options_.scale << " bg #336699 solid_color\n";
@@ -68,14 +81,9 @@ Sway::Sway(SwayOptions options) : options_(options) {
   }
   cfg.close();
   chmod((dir_ + "/config").c_str(), 0644);
+}
 
-  process_ = std::make_unique<Guarded>(
-      std::vector<std::string>{"sway", "-c", dir_ + "/config"},
-      std::vector<std::string>{"PATH=/usr/local/bin:/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_,
-                               "HOME=" + dir_, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
-                               "WLR_LIBINPUT_NO_DEVICES=1"},
-      uid, gid);
-  // Ready once its socket is there and the bar has come up, which takes its own while.
+void Sway::WaitForSockets() {
   for (int wait = 0; wait < 2000 && (socket_.empty() || ipc_.empty()); ++wait) {
     if (process_->Ended()) Fail("sway ended at start");
     socket_ = FirstEntry(dir_, "wayland-", ".lock");
@@ -83,27 +91,34 @@ Sway::Sway(SwayOptions options) : options_(options) {
     usleep(5000);
   }
   if (socket_.empty() || ipc_.empty()) Fail("sway did not start");
-  for (int wait = 0; wait < 1000 && options_.barHeight > 0; ++wait) {
+}
+
+void Sway::WaitForBarsRoom() {
+  // The bar takes its room from the workspace, whose height is logical.
+  const int usable = options_.height / options_.scale - options_.barHeight;
+  for (int wait = 0; wait < 1000; ++wait) {
     std::string tree = Message("get_workspaces");
     std::erase(tree, ' ');
-    // The workspace's height is logical.
-    const int usable = options_.height / options_.scale - options_.barHeight;
-    if (tree.find("\"height\":" + std::to_string(usable)) != std::string::npos) {
-      break;
-    }
+    if (tree.find("\"height\":" + std::to_string(usable)) != std::string::npos) return;
     usleep(10000);
   }
+}
+
+void Sway::WaitForBackgroundAndBar() {
   // The background and the bar are other clients of sway's (swaybg, swaybar), which draw
   // in their own time: until they have, the output shows sway's own grey.
   for (int wait = 0; wait < 500; ++wait) {
     const tk::Raster shot = Screenshot();
     if (!shot.pixels.empty() && shot.At(0, 0) == kBackground &&
         (options_.barHeight == 0 || shot.At(0, shot.height - 1) == kBar)) {
-      break;
+      return;
     }
     usleep(20000);
   }
-  for (int wait = 0; wait < 1000 && options_.xwayland && xdisplay_.empty(); ++wait) {
+}
+
+void Sway::WaitForXDisplay() {
+  for (int wait = 0; wait < 1000 && xdisplay_.empty(); ++wait) {
     std::string d = Slurp(dir_ + "/x-display");
     while (!d.empty() && (d.back() == '\n' || d.back() == ' ')) d.pop_back();
     xdisplay_ = d;

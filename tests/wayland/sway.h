@@ -43,6 +43,13 @@ class Sway {
   tk::Raster Screenshot();
 
  private:
+  // The steps of the start: each wait gives up after a few seconds, as the tests see then.
+  void WriteConfig() const;
+  void WaitForSockets();  // the clients' and swaymsg's; aborts the run when none come
+  void WaitForBarsRoom();
+  void WaitForBackgroundAndBar();
+  void WaitForXDisplay();
+
   SwayOptions options_;
   std::unique_ptr<Guarded> process_;
   std::string dir_;
