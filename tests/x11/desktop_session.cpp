@@ -259,6 +259,31 @@ bool DesktopSession::Within(int timeoutMs, const std::function<bool()>& check) {
   }
 }
 
+int WaitWalkerAt(DesktopSession& s, int y, int timeoutMs) {
+  int bottom = -1;
+  DesktopSession::Within(timeoutMs, [&] {
+    const std::vector<::Window> w = s.Clients("frmWalker");
+    bottom = w.empty() ? -1 : s.Eye().Rect(w.front()).bottom;
+    return bottom == y;
+  });
+  return bottom;
+}
+
+tk::PixelRect WaitPanel(DesktopSession& s, const std::string& klass) {
+  const ::Window panel = s.WaitClass(klass, 10000);
+  if (panel == 0) return {};
+  tk::PixelRect r{};
+  // A panel may map first and move to its edge after.
+  tk::PixelRect last{-1, -1, -1, -1};
+  DesktopSession::Within(3000, [&] {
+    r = s.Eye().Rect(panel);
+    const bool still = r == last;
+    last = r;
+    return still;
+  });
+  return r;
+}
+
 std::string Tint2Config(const std::string& edge, int height) {
   return "panel_items = T\n"
          "panel_position = " +

@@ -72,6 +72,11 @@ class DesktopSession {
   std::unique_ptr<Observer> eye_;
 };
 
+// Waits until the walker's feet are at `y`; its last bottom edge (-1 while not shown).
+int WaitWalkerAt(DesktopSession& s, int y, int timeoutMs = 8000);
+// The first panel of WM_CLASS `klass` once it has come and stopped moving to its edge.
+tk::PixelRect WaitPanel(DesktopSession& s, const std::string& klass);
+
 // The settings of an xfce4-panel of `height` pixels across the bottom, for xfconfd.
 std::string XfcePanelConfig(int height);
 

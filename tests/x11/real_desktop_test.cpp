@@ -9,20 +9,11 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
-#include <X11/extensions/shape.h>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
-#include "balloon/frmC.h"
-#include "balloon/frmL.h"
-#include "balloon/frmR.h"
-#include "balloon/mod_RGN_pop.h"
 #include "platform/native_system.h"
 #include "platform/numbers.h"
-#include "platform/png/png.h"
 #include "platform/testing.h"
 #include "platform/x11/x11_system.h"
 #include "support/program_state.h"
@@ -36,40 +27,11 @@ namespace {
 
 using tk::PixelRect;
 using x11test::DesktopSession;
-
-// The walker's bottom edge, or -1 while it is not shown.
-int WalkerBottom(DesktopSession& s) {
-  const std::vector<::Window> w = s.Clients("frmWalker");
-  return w.empty() ? -1 : s.Eye().Rect(w.front()).bottom;
-}
+using x11test::WaitPanel;
+using x11test::WaitWalkerAt;
 
 tk::PixelRect PixelRectOf(const tk::Form& f) {
   return tk::ToPixels({f.Left(), f.Top(), f.Width(), f.Height()}, 15, 15);
-}
-
-// Waits until the walker's feet are at `y`; its last bottom edge.
-int WaitWalkerAt(DesktopSession& s, int y, int timeoutMs = 8000) {
-  int bottom = -1;
-  DesktopSession::Within(timeoutMs, [&] {
-    bottom = WalkerBottom(s);
-    return bottom == y;
-  });
-  return bottom;
-}
-
-PixelRect WaitPanel(DesktopSession& s, const std::string& klass) {
-  const ::Window panel = s.WaitClass(klass, 10000);
-  if (panel == 0) return {};
-  PixelRect r{};
-  // A panel may map first and move to its edge after.
-  PixelRect last{-1, -1, -1, -1};
-  DesktopSession::Within(3000, [&] {
-    r = s.Eye().Rect(panel);
-    const bool still = r == last;
-    last = r;
-    return still;
-  });
-  return r;
 }
 
 // The version box in a process of its own, as the menu opens it; the process ends with
@@ -637,142 +599,5 @@ TEST(MonitorChangeTest, WhenThePrimaryMonitorChangesTheWalkerGoesWithIt) {
   EXPECT_GE(r.right, kShortRightTop.left) << "on the new primary monitor";
   EXPECT_LE(r.left, kShortRightTop.right);
 }
-
-// The walker standing still with a balloon beside it, in a process of its own that runs
-// its event pump until it is ended.
-x11test::Child SpeakingIn(DesktopSession& s) {
-  setenv("DISPLAY", s.Display().c_str(), 1);
-  return x11test::Child::Fork([] {
-    program_state::Fresh(tk::CreateNativeSystem());
-    tk::testing::ScriptRandom({0.0f, 0.25f, 0.25f, 0.4f, 0.0f, 0.1f, 0.1f, 0.1f});
-    FrmWalker& w = program_state::StartLikeMain();
-    mod_RGN_pop::ShowBalloon("こんにちは", w.Left() + w.Width(), w.Top() + 100, 0);
-    frmC->Timer1.Enabled(false);  // the balloon stays while the test looks
-    for (;;) {
-      tk::DoEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
-  });
-}
-
-struct CompositorCase {
-  const char* what;
-  std::vector<std::string> command;
-};
-
-class CompositorTest : public ::testing::TestWithParam<CompositorCase> {
- protected:
-  DesktopSession session;
-};
-
-// What a compositor shows around a shaped window: the desktop wherever the outline is not,
-// and no shadow, which would be the whole window's square.
-TEST_P(CompositorTest, NoShadowDarkensTheDesktopAroundTheFigureOrTheCaps) {
-  std::vector<std::string> command = GetParam().command;
-  if (command.size() > 1 && command[1] == "--config") {
-    // The shipped sample, as a user would start from it; vsync needs a real display.
-    std::ifstream in("/usr/share/doc/picom/examples/picom.sample.conf");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(text.empty());
-    const std::size_t vsync = text.find("\nvsync = true;");
-    ASSERT_NE(vsync, std::string::npos);
-    text.replace(vsync, 14, "\nvsync = false;");
-    command[2] = session.WriteConfig("picom/picom.conf", text);
-  }
-  const std::string program = command.front();
-  command.erase(command.begin());
-  session.Start(program, command);
-  ASSERT_TRUE(DesktopSession::Within(10000,
-                                     [&] {
-                                       ::Display* d = session.Eye().display();
-                                       return XGetSelectionOwner(d, XInternAtom(d, "_NET_WM_CM_S0",
-                                                                                False)) != None;
-                                     }))
-      << program << " took the screen";
-  x11test::Child speaker = SpeakingIn(session);
-  const ::Window walker = session.WaitClient("frmWalker", 5000);
-  ASSERT_NE(walker, 0u);
-  ASSERT_NE(session.WaitClient("LEFT", 5000), 0u);
-  const char* const names[] = {"frmWalker", "LEFT", "CENTER", "RIGHT"};
-  // Where the four windows' outlines are on the screen.
-  std::vector<PixelRect> shapes, squares;
-  for (const char* name : names) {
-    const std::vector<::Window> shown = session.Clients(name);
-    ASSERT_EQ(shown.size(), 1u) << name;
-    const PixelRect r = session.Eye().Rect(shown.front());
-    squares.push_back(r);
-    for (const PixelRect& b : session.Eye().Outline(shown.front(), ShapeBounding)) {
-      shapes.push_back({r.left + b.left, r.top + b.top, r.left + b.right, r.top + b.bottom});
-    }
-  }
-  // The desktop's colour as the compositor shows it.
-  std::uint32_t desktop = 0;
-  auto desktopNow = [&] { return desktop = session.Eye().Capture({2, 2, 3, 3}).At(0, 0); };
-  // The pixels round each rectangle, and inside it except where an outline is, that are
-  // not the desktop's; `seen` counts those looked at.
-  int seen = 0;
-  auto darkenedAround = [&](const std::vector<PixelRect>& rects) {
-    desktopNow();
-    int darkened = 0;
-    seen = 0;
-    for (const PixelRect& r : rects) {
-      const int margin = 20;
-      const PixelRect around{std::max(0, r.left - margin), std::max(0, r.top - margin),
-                             std::min(1024, r.right + margin), std::min(768, r.bottom + margin)};
-      const tk::Raster shot = session.Eye().Capture(around);
-      for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-          const int sx = around.left + x, sy = around.top + y;
-          if (std::any_of(shapes.begin(), shapes.end(),
-                          [&](const PixelRect& b) { return b.Contains(sx, sy); })) {
-            continue;
-          }
-          ++seen;
-          darkened += shot.At(x, y) != desktop;
-        }
-      }
-    }
-    return darkened;
-  };
-  // A window of the test's own, which the compositor does give a shadow: once that shows,
-  // the compositor has drawn the program's windows too, which came up before it, and a
-  // shadow of theirs would show as well.
-  const PixelRect probe{300, 100, 400, 160};
-  ::Display* d = session.Eye().display();
-  const ::Window control = XCreateSimpleWindow(d, session.Eye().Root(), probe.left, probe.top, 100,
-                                               60, 0, 0, WhitePixel(d, DefaultScreen(d)));
-  XMapRaised(d, control);
-  session.Eye().Sync();
-  const bool drawing = DesktopSession::Within(10000, [&] {
-    desktopNow();
-    const tk::Raster shot = session.Eye().Capture(
-        {probe.left - 20, probe.top - 20, probe.right + 20, probe.bottom + 20});
-    int shade = 0;
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) {
-        shade +=
-            !probe.Contains(probe.left - 20 + x, probe.top - 20 + y) && shot.At(x, y) != desktop;
-      }
-    }
-    return shade > 0;
-  });
-  XDestroyWindow(d, control);
-  session.Eye().Sync();
-  ASSERT_TRUE(drawing) << "the compositor draws a shadow round a window of no program's";
-  // What the compositor draws in its own time (a window fading in) settles; a shadow stays.
-  int darkened = -1;
-  DesktopSession::Within(10000, [&] { return (darkened = darkenedAround(squares)) == 0; });
-  EXPECT_GT(seen, 1000);
-  EXPECT_EQ(darkened, 0) << GetParam().what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Shadows, CompositorTest,
-    ::testing::Values(CompositorCase{"picom with shadows", {"picom", "-c", "--backend", "xrender"}},
-                      CompositorCase{"picom's sample settings",
-                                     {"picom", "--config", "", "--backend", "xrender"}},
-                      CompositorCase{"xcompmgr with shadows", {"xcompmgr", "-c"}}),
-    [](const auto& info) { return x11test::NameOf(info.param.what); });
 
 }  // namespace

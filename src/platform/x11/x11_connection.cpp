@@ -150,6 +150,14 @@ std::optional<Connection> TryOpenConnection(const std::string& silentLine) {
   // keeps a stale record of the closed display and hands it to the next connection that
   // comes up at the same address.
   XRenderQueryExtension(d, &eventBase, &errorBase);
+  // A 32-bit TrueColor visual whose colours take 24 bits leaves 8 for alpha: the one the
+  // Composite extension adds. Known from the connection's setup, without a round trip.
+  XVisualInfo argb{};
+  if (XMatchVisualInfo(d, c.screen, 32, TrueColor, &argb) &&
+      __builtin_popcountl(argb.red_mask | argb.green_mask | argb.blue_mask) == 24) {
+    c.argbVisual = argb.visual;
+    c.argbColormap = XCreateColormap(d, c.root, argb.visual, AllocNone);
+  }
   // Only bounding outlines are set, which every version of Shape has: no version asked.
   c.shape = XShapeQueryExtension(d, &eventBase, &errorBase);
   return c;
@@ -290,9 +298,9 @@ std::optional<std::vector<long>> PropertyBatch::Take(std::size_t i) {
   return out;
 }
 
-unsigned long PixelOf(const Connection& c, tk::Color color) {
+unsigned long PixelOf(const Connection& c, tk::Color color, const Visual* visual) {
   const tk::Color rgb = tk::ResolveColor(color);
-  const Visual* v = c.visual;
+  const Visual* v = visual != nullptr ? visual : c.visual;
   if (v->red_mask != 0 && v->green_mask != 0 && v->blue_mask != 0) {
     return Channel(tk::RedOf(rgb), v->red_mask) | Channel(tk::GreenOf(rgb), v->green_mask) |
            Channel(tk::BlueOf(rgb), v->blue_mask);

@@ -30,6 +30,10 @@ struct Connection {
   Visual* visual = nullptr;
   int depth = 0;
   Colormap colormap = 0;
+  // A visual with an alpha channel, for the shaped windows (see SetNoShadow), and its
+  // colormap; none where the server has no such visual.
+  Visual* argbVisual = nullptr;
+  Colormap argbColormap = 0;
   Atoms atoms{};
   std::string name;    // the display as DISPLAY named it, for messages
   bool shape = false;  // the Shape extension is there
@@ -130,8 +134,8 @@ class PropertyBatch {
   std::vector<Asked> asked_;
 };
 
-// A design colour as a pixel value of the connection's visual.
-unsigned long PixelOf(const Connection& c, tk::Color color);
+// A design colour as a pixel value of the connection's visual, or of `visual` (TrueColor).
+unsigned long PixelOf(const Connection& c, tk::Color color, const Visual* visual = nullptr);
 // 0xRRGGBB of a pixel value of a TrueColor visual.
 std::uint32_t RgbOfPixel(const Visual* visual, unsigned long pixel);
 

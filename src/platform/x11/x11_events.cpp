@@ -66,9 +66,9 @@ bool X11System::Serve(XEvent& e, std::optional<tk::Event>& news) {
   const NativeWindow* w = FindX(e.xany.window);
   if (w == nullptr) return true;  // a window already destroyed, or not ours
   if (e.type == Expose && w->pixmap != 0) {
-    XCopyArea(c_.display, w->pixmap, w->xid, painter_->Gc(), e.xexpose.x, e.xexpose.y,
-              static_cast<unsigned>(e.xexpose.width), static_cast<unsigned>(e.xexpose.height),
-              e.xexpose.x, e.xexpose.y);
+    // The image is the window's background, of the window's own depth.
+    XClearArea(c_.display, w->xid, e.xexpose.x, e.xexpose.y, static_cast<unsigned>(e.xexpose.width),
+               static_cast<unsigned>(e.xexpose.height), False);
   }
   if (e.type == MapNotify && w->spec.kind == tk::WindowKind::FixedDialog) {
     // A dialog takes the keyboard when it comes up, as its default button expects.

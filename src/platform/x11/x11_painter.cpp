@@ -25,22 +25,32 @@ tk::PixelRect Intersect(const tk::PixelRect& a, const tk::PixelRect& b) {
 }  // namespace
 
 Painter::Painter(const Connection& c, Fonts& fonts)
-    : c_(c), fonts_(fonts), gc_(XCreateGC(c.display, c.root, 0, nullptr)) {
-  XSetGraphicsExposures(c.display, gc_, False);  // copies from pixmaps never need them
+    : c_(c),
+      fonts_(fonts),
+      screenGc_(XCreateGC(c.display, c.root, 0, nullptr)),
+      gc_(screenGc_),
+      visual_(c.visual),
+      colormap_(c.colormap) {
+  XSetGraphicsExposures(c.display, screenGc_, False);  // copies from pixmaps never need them
 }
 
-Painter::~Painter() { XFreeGC(c_.display, gc_); }
+Painter::~Painter() {
+  XFreeGC(c_.display, screenGc_);
+  if (argbGc_ != 0) XFreeGC(c_.display, argbGc_);
+}
+
+unsigned long Painter::Pixel(tk::Color color) const { return PixelOf(c_, color, visual_) | alpha_; }
 
 void Painter::Fill(Pixmap target, const tk::PixelRect& r, tk::Color color) {
   if (r.Empty()) return;
   const XRectangle x = ToX(r);
-  XSetForeground(c_.display, gc_, PixelOf(c_, color));
+  XSetForeground(c_.display, gc_, Pixel(color));
   XFillRectangle(c_.display, target, gc_, x.x, x.y, x.width, x.height);
 }
 
 void Painter::Frame(Pixmap target, const tk::PixelRect& r, tk::Color color) {
   if (r.right - r.left < 1 || r.bottom - r.top < 1) return;
-  XSetForeground(c_.display, gc_, PixelOf(c_, color));
+  XSetForeground(c_.display, gc_, Pixel(color));
   XDrawRectangle(c_.display, target, gc_, r.left, r.top,
                  static_cast<unsigned>(r.right - r.left - 1),
                  static_cast<unsigned>(r.bottom - r.top - 1));
@@ -62,7 +72,7 @@ void Painter::Picture(Pixmap target, int width, int height, const tk::Raster& p,
       if (a == 0) continue;
       std::uint32_t rgb = argb & 0xFFFFFF;
       if (a < 255) {
-        const std::uint32_t below = RgbOfPixel(c_.visual, XGetPixel(img, ix, iy));
+        const std::uint32_t below = RgbOfPixel(visual_, XGetPixel(img, ix, iy));
         auto mix = [a](std::uint32_t over, std::uint32_t under, int shift) {
           const std::uint32_t o = (over >> shift) & 0xFF, u = (under >> shift) & 0xFF;
           return ((o * a + u * (255 - a) + 127) / 255) << shift;
@@ -71,7 +81,7 @@ void Painter::Picture(Pixmap target, int width, int height, const tk::Raster& p,
       }
       // 0xRRGGBB to the design's 0xBBGGRR, then to this visual's pixel.
       const tk::Color design = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
-      XPutPixel(img, ix, iy, PixelOf(c_, design));
+      XPutPixel(img, ix, iy, Pixel(design));
     }
   }
   XPutImage(c_.display, target, gc_, img, 0, 0, clip.left, clip.top, w, h);
@@ -87,13 +97,13 @@ void Painter::Text(XftDraw* draw, const tk::FontSpec& font, tk::Color color, int
   rc.blue = static_cast<unsigned short>(tk::BlueOf(rgb) * 257);
   rc.alpha = 0xFFFF;
   XftColor xc;
-  if (!XftColorAllocValue(c_.display, c_.visual, c_.colormap, &rc, &xc)) return;
+  if (!XftColorAllocValue(c_.display, visual_, colormap_, &rc, &xc)) return;
   fonts_.Draw(draw, xc, font, x, top, text);
-  XftColorFree(c_.display, c_.visual, c_.colormap, &xc);
+  XftColorFree(c_.display, visual_, colormap_, &xc);
 }
 
 void Painter::Line(Pixmap target, const tk::SceneLine& l) {
-  XSetForeground(c_.display, gc_, PixelOf(c_, l.color));
+  XSetForeground(c_.display, gc_, Pixel(l.color));
   const bool flat = std::abs(l.x2 - l.x1) >= std::abs(l.y2 - l.y1);
   // A wide line grows downwards (or rightwards) from its ends, one pixel row at a time,
   // so that both ends stay where the form put them.
@@ -128,7 +138,18 @@ void Painter::Button(Pixmap target, XftDraw* draw, const tk::SceneButton& b) {
   XftDrawSetClip(draw, nullptr);
 }
 
-void Painter::Render(Pixmap target, XftDraw* draw, int width, int height, const tk::Scene& s) {
+void Painter::Render(Pixmap target, XftDraw* draw, bool argb, int width, int height,
+                     const tk::Scene& s) {
+  if (argb && argbGc_ == 0) {
+    argbGc_ = XCreateGC(c_.display, target, 0, nullptr);
+    XSetGraphicsExposures(c_.display, argbGc_, False);
+  }
+  gc_ = argb ? argbGc_ : screenGc_;
+  visual_ = argb ? c_.argbVisual : c_.visual;
+  colormap_ = argb ? c_.argbColormap : c_.colormap;
+  // The bits of a pixel that no colour channel has are its alpha.
+  alpha_ =
+      argb ? 0xFFFFFFFFul & ~(visual_->red_mask | visual_->green_mask | visual_->blue_mask) : 0;
   const tk::PixelRect all{0, 0, width, height};
   Fill(target, all, s.back);
   if (s.picture) Picture(target, width, height, *s.picture, 0, 0, all);

@@ -21,9 +21,9 @@ class Painter {
   Painter& operator=(const Painter&) = delete;
 
   // Draws the whole scene over `target`, `width` × `height` pixels; `draw` renders text
-  // to the same pixmap.
-  void Render(Pixmap target, XftDraw* draw, int width, int height, const tk::Scene& scene);
-  GC Gc() const { return gc_; }
+  // to the same pixmap. A target of the visual with alpha (`argb`) gets every pixel opaque.
+  void Render(Pixmap target, XftDraw* draw, bool argb, int width, int height,
+              const tk::Scene& scene);
 
  private:
   void Fill(Pixmap target, const tk::PixelRect& r, tk::Color color);
@@ -35,9 +35,18 @@ class Painter {
   void Line(Pixmap target, const tk::SceneLine& line);
   void Button(Pixmap target, XftDraw* draw, const tk::SceneButton& button);
 
+  // A design colour as a pixel of the current target.
+  unsigned long Pixel(tk::Color color) const;
+
   const Connection& c_;
   Fonts& fonts_;
-  GC gc_;  // one for every pixmap: they all have the screen's depth
+  GC screenGc_;    // for pixmaps of the screen's depth
+  GC argbGc_ = 0;  // for pixmaps of the visual with alpha, made with the first
+  // The target of the Render under way: its context, visual, colormap and alpha bits.
+  GC gc_;
+  Visual* visual_;
+  Colormap colormap_;
+  unsigned long alpha_ = 0;
 };
 
 }  // namespace x11

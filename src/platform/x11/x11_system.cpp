@@ -99,10 +99,22 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
   // other client hears of it: the server, held from the creation to the properties, serves
   // no one in between.
   const bool shadowless = borderless && !own;
+  // Of the visual with alpha where there is one: GNOME's window manager gives every opaque
+  // override-redirect window a shadow, whatever its properties say, and none to a window
+  // with alpha. xcompmgr gives such windows none either; picom and KWin go by the
+  // properties. Every pixel drawn is opaque (see Painter), so the window looks the same.
+  const bool argb = shadowless && c_.argbVisual != nullptr;
+  unsigned long mask = CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask;
+  if (argb) {
+    const Visual* v = c_.argbVisual;
+    a.background_pixel = PixelOf(c_, tk::kButtonFace, v) |
+                         (0xFFFFFFFFul & ~(v->red_mask | v->green_mask | v->blue_mask));
+    a.colormap = c_.argbColormap;
+    mask |= CWColormap;
+  }
   if (shadowless) XGrabServer(c_.display);
-  const ::Window xid =
-      XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
-                    CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &a);
+  const ::Window xid = XCreateWindow(c_.display, c_.root, 0, 0, 1, 1, 0, argb ? 32 : CopyFromParent,
+                                     InputOutput, argb ? c_.argbVisual : CopyFromParent, mask, &a);
   if (shadowless) {
     SetNoShadow(c_, xid);
     XUngrabServer(c_.display);
@@ -112,6 +124,7 @@ tk::WindowId X11System::Create(const tk::WindowSpec& spec, bool own) {
 
   NativeWindow w;
   w.xid = xid;
+  w.argb = argb;
   w.spec = spec;
   w.own = own;
   const tk::WindowId id = nextId_++;
@@ -240,7 +253,7 @@ void X11System::SetVisible(tk::WindowId id, bool visible) {
     // balloon over a screen locker.
     XMapWindow(c_.display, w->xid);
     lifted_.push_back(w->xid);
-    KeepAboveFrames(c_, lifted_);
+    restackDue_ = true;  // by the next pump: the map goes out without waiting for an answer
   } else if (visible) {
     XMapRaised(c_.display, w->xid);  // a menu or a dialog comes to the top
   } else if (w->spec.kind == tk::WindowKind::FixedDialog) {
@@ -297,11 +310,12 @@ void X11System::Redraw(NativeWindow& w) {
       static_cast<int>(Extent(w.outer.bottom - w.outer.top - w.frame.top - w.frame.bottom));
   if (w.pixmap == 0 || w.pixmapWidth != width || w.pixmapHeight != height) {
     // A new image only when the size changes; the drawing context follows it.
-    const Pixmap fresh =
-        XCreatePixmap(c_.display, w.xid, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), static_cast<unsigned>(c_.depth));
+    const Pixmap fresh = XCreatePixmap(c_.display, w.xid, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height),
+                                       w.argb ? 32u : static_cast<unsigned>(c_.depth));
     if (w.draw == nullptr) {
-      w.draw = XftDrawCreate(c_.display, fresh, c_.visual, c_.colormap);
+      w.draw = w.argb ? XftDrawCreate(c_.display, fresh, c_.argbVisual, c_.argbColormap)
+                      : XftDrawCreate(c_.display, fresh, c_.visual, c_.colormap);
     } else {
       XftDrawChange(w.draw, fresh);
     }
@@ -310,7 +324,7 @@ void X11System::Redraw(NativeWindow& w) {
     w.pixmapWidth = width;
     w.pixmapHeight = height;
   }
-  painter_->Render(w.pixmap, w.draw, width, height, *w.scene);
+  painter_->Render(w.pixmap, w.draw, w.argb, width, height, *w.scene);
   // The image is the window's background, so the server itself repaints what comes into
   // view; setting it again after drawing makes the new content the background for sure.
   XSetWindowBackgroundPixmap(c_.display, w.xid, w.pixmap);

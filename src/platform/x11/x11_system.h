@@ -34,6 +34,7 @@ struct NativeWindow {
   bool frameHeard = false;  // the window manager has set the extents since
   Pixmap pixmap = 0;        // the persistent image, the window's size
   int pixmapWidth = 0, pixmapHeight = 0;
+  bool argb = false;  // of the visual with alpha, its image too
   XftDraw* draw = nullptr;
   std::optional<tk::Scene> scene;  // the last painted, redrawn when the size changes
 };
