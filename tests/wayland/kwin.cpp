@@ -1,5 +1,6 @@
 #include "kwin.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,12 +86,26 @@ Kwin::Kwin(KwinOptions options) : options_(options) {
 
   char scale[32];
   std::snprintf(scale, sizeof scale, "%g", options_.scale);
+  // KWin starts its applications once Xwayland is up, with DISPLAY naming it. Its
+  // Xwayland lets in the compositor's user alone: this one lets in the test's user too,
+  // and tells the test which display that is.
+  std::string xwayland;
+  if (options_.xwayland) {
+    const std::string tell = dir_ + "/tell-display";
+    const passwd* self = getpwuid(geteuid());
+    const std::string me = self != nullptr ? self->pw_name : "root";
+    Write(tell, "#!/bin/sh\nxhost +si:localuser:" + me + " >/dev/null && echo \"$DISPLAY\" > " +
+                    Quoted(dir_ + "/display.part") + " && mv " + Quoted(dir_ + "/display.part") +
+                    " " + Quoted(dir_ + "/display") + "\n");
+    chmod(tell.c_str(), 0755);
+    xwayland = " --xwayland " + Quoted(tell);
+  }
   // The bus's address goes into a file of the folder, for the screenshot client.
   const std::string start =
       "echo \"$DBUS_SESSION_BUS_ADDRESS\" > " + Quoted(dir_ + "/bus.part") + " && mv " +
       Quoted(dir_ + "/bus.part") + " " + Quoted(dir_ + "/bus") + " && exec " + Quoted(binary) +
       " --virtual --no-lockscreen" + " --width " + std::to_string(options_.width) + " --height " +
-      std::to_string(options_.height) + " --scale " + scale + " --socket wayland-0";
+      std::to_string(options_.height) + " --scale " + scale + " --socket wayland-0" + xwayland;
   process_ = std::make_unique<Guarded>(
       std::vector<std::string>{"dbus-run-session", "--", "sh", "-c", start},
       std::vector<std::string>{"PATH=/usr/bin:/bin", "HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_,
@@ -109,11 +124,19 @@ Kwin::Kwin(KwinOptions options) : options_(options) {
   bus_ = Slurp(dir_ + "/bus");
   while (!bus_.empty() && (bus_.back() == '\n' || bus_.back() == ' ')) bus_.pop_back();
   if (bus_.empty()) Fail("kwin did not start:\n" + Log());
-  for (int wait = 0; wait < 100; ++wait) {
-    if (!Screenshot().pixels.empty()) return;
-    usleep(50000);
+  bool shot = false;
+  for (int wait = 0; wait < 100 && !shot; ++wait) {
+    shot = !Screenshot().pixels.empty();
+    if (!shot) usleep(50000);
   }
-  Fail("kwin gave no screenshot:\n" + Log() + Slurp(dir_ + "/shot.log"));
+  if (!shot) Fail("kwin gave no screenshot:\n" + Log() + Slurp(dir_ + "/shot.log"));
+  for (int wait = 0; options_.xwayland && wait < 1000; ++wait) {
+    xdisplay_ = Slurp(dir_ + "/display");
+    while (!xdisplay_.empty() && xdisplay_.back() == '\n') xdisplay_.pop_back();
+    if (!xdisplay_.empty()) return;
+    usleep(10000);
+  }
+  if (options_.xwayland) Fail("kwin started no Xwayland:\n" + Log());
 }
 
 Kwin::~Kwin() {

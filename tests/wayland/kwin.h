@@ -18,6 +18,7 @@ struct KwinOptions {
   int width = 640;  // the output's logical size
   int height = 480;
   double scale = 1;
+  bool xwayland = false;  // an X server for X clients, started with KWin
 };
 
 class Kwin {
@@ -32,6 +33,8 @@ class Kwin {
   const KwinOptions& Options() const { return options_; }
   // What WAYLAND_DISPLAY names for a client of this compositor (an absolute path).
   const std::string& Socket() const { return socket_; }
+  // The display X clients use, when started with Xwayland (":N").
+  const std::string& XDisplay() const { return xdisplay_; }
   // The output in its device pixels, 0xFFRRGGBB; empty when KWin gave none.
   tk::Raster Screenshot();
   // The log KWin wrote so far, for a failure's message.
@@ -45,6 +48,7 @@ class Kwin {
   std::string dir_;
   std::string socket_;
   std::string bus_;
+  std::string xdisplay_;
 };
 
 }  // namespace wltest
