@@ -1,5 +1,6 @@
 // sanpo.exe itself: it starts, its walker walks on a shaped window, and it ends through
 // its menu's quit command, chosen as a user would: a right press, then keys in the menu.
+// Its options answer in a message box, and --stop ends the sanpo that runs.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,8 +59,9 @@ bool ChooseFromMenu(DWORD pid, HWND walker, std::initializer_list<WPARAM> keys) 
 
 class Program {
  public:
-  Program() {
+  explicit Program(const std::wstring& arguments = L"") {
     std::wstring command = L"\"" + win32::Widen(SANPO_EXE) + L"\"";
+    if (!arguments.empty()) command += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -250,6 +252,52 @@ TEST(Win32ProgramTest, AltF4AfterTheMenuLeavesItWalkingAndClosingTheWalkerEndsIt
   PostMessageW(walker, WM_CLOSE, 0, 0);
   EXPECT_EQ(sanpo.WaitForEnd(10000), std::optional<DWORD>(0));
   EXPECT_FALSE(IsWindow(walker));
+}
+
+// The message box an option answers with: its text, then OK pressed.
+std::wstring AnswerAndPressOk(const Program& program) {
+  const HWND box = WaitForWindow(program.Pid(), L"#32770", L"sanpo");
+  if (box == nullptr) return L"(no message box)";
+  wchar_t text[2048] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 2047);  // the message's static control
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return text;
+}
+
+struct OptionCase {
+  const wchar_t* arguments;
+  DWORD status;
+  const wchar_t* begins;  // the answer's first words
+};
+
+TEST(Win32ProgramTest, OptionsAnswerInAMessageBoxWithTheirStatus) {
+  const OptionCase cases[] = {
+      {L"--version", 0, L"sanpo 1.1.0"},
+      {L"--help", 0, L"Usage: sanpo [--stop | --help | --version]"},
+      {L"--bogus", 2, L"sanpo: unknown option '--bogus'"},
+      {L"--help extra", 2, L"sanpo: unexpected argument 'extra'"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(win32::Narrow(c.arguments));
+    Program option(c.arguments);
+    ASSERT_TRUE(option.Started());
+    const std::wstring answer = AnswerAndPressOk(option);
+    EXPECT_EQ(answer.rfind(c.begins, 0), 0u) << win32::Narrow(answer);
+    EXPECT_EQ(option.WaitForEnd(10000), std::optional<DWORD>(c.status));
+  }
+}
+
+TEST(Win32ProgramTest, StopEndsTheRunningSanpoAndSaysSoWhenNoneRuns) {
+  Program sanpo;
+  ASSERT_TRUE(sanpo.Started());
+  ASSERT_NE(WaitForWindow(sanpo.Pid(), win32::kFormClass, L"frmWalker"), nullptr);
+  Program stop(L"--stop");
+  EXPECT_EQ(stop.WaitForEnd(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(sanpo.WaitForEnd(0), std::optional<DWORD>(0)) << "gone, as through its quit command";
+
+  Program again(L"--stop");
+  EXPECT_EQ(AnswerAndPressOk(again).rfind(L"sanpo: none of your sanpo programs runs", 0), 0u);
+  EXPECT_EQ(again.WaitForEnd(10000), std::optional<DWORD>(1));
 }
 
 }  // namespace
