@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # sanpo with the C++ runtime linked in (SANPO_STATIC_RUNTIME=ON, the default) beside sanpo
-# with the shared libstdc++ (OFF), and xeyes as the floor: a small Xlib program with no C++
-# and no text. Each round runs the three one after the other in a new order on one virtual
-# X screen and reads, after the same time, the resident memory (RSS), the process's
+# with the shared libstdc++ (OFF), the Debian package's build (SANPO_DEBIAN_PACKAGE=ON: the
+# shared libstdc++ and Debian's hardening flags, every symbol bound at start), and xeyes as
+# the floor: a small Xlib program with no C++ and no text. Each round runs the four one
+# after the other in a new order on one virtual X screen and reads, after the same time, the resident memory (RSS), the process's
 # proportional share of it (PSS: shared pages divided among their users), its private
 # memory and its CPU (schedstat). sanpo keeps its font choices in a cache directory of the
 # benchmark's own, filled by an unmeasured start of each build before the rounds. The
@@ -25,13 +26,15 @@ seconds=${2:-5}
 bench_need_packages "${SANPO_RUN_PACKAGES[@]}" x11-apps
 
 out=build-bench-runtime
-for link in static shared; do
-  on=$([ $link = static ] && echo ON || echo OFF)
+declare -A options=([static]="-DSANPO_STATIC_RUNTIME=ON" [shared]="-DSANPO_STATIC_RUNTIME=OFF"
+  [package]="-DSANPO_DEBIAN_PACKAGE=ON")
+for link in static shared package; do
   sanpo_step $out/$link/cmake.log cmake -S . -B $out/$link -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSANPO_TESTS=OFF -DSANPO_TOOLS=OFF -DSANPO_STATIC_RUNTIME=$on
+    -DSANPO_TESTS=OFF -DSANPO_TOOLS=OFF ${options[$link]}
   sanpo_step $out/$link/ninja.log ninja -C $out/$link sanpo
 done
-declare -A command=([static]=$out/static/src/sanpo [shared]=$out/shared/src/sanpo [xeyes]=xeyes)
+declare -A command=([static]=$out/static/src/sanpo [shared]=$out/shared/src/sanpo
+  [package]=$out/package/src/sanpo [xeyes]=xeyes)
 
 read -r client server_core <<<"$(bench_choose_cores 2)"
 trap bench_stop_all EXIT
@@ -40,7 +43,7 @@ export DISPLAY=$bench_display
 XDG_CACHE_HOME=$PWD/$out/cache
 export XDG_CACHE_HOME
 rm -rf "$XDG_CACHE_HOME"
-for link in static shared; do
+for link in static shared package; do
   timeout -s TERM 2 taskset -c "$client" "${command[$link]}" >/dev/null 2>&1 || true
 done
 
@@ -59,10 +62,10 @@ measure() {
 }
 
 declare -A results
-names=(static shared xeyes)
+names=(static shared package xeyes)
 for round in $(seq "$rounds"); do
-  # A new order each round, so that neither build always runs first.
-  shift_by=$((round % 3))
+  # A new order each round, so that no build always runs first.
+  shift_by=$((round % ${#names[@]}))
   order=("${names[@]:shift_by}" "${names[@]:0:shift_by}")
   for name in "${order[@]}"; do results[$name]+="$(measure "$name")"$'\n'; done
 done
@@ -74,7 +77,7 @@ stat() {
 }
 {
 echo
-echo "The C++ runtime linked in against the shared libstdc++:"
+echo "The C++ runtime linked in against the shared libstdc++, and the Debian package's build:"
 echo
 echo "Measured by \`bench/runtime_link.sh $rounds $seconds\`: $rounds rounds of $seconds s each, on core $client (its server on $server_core), $(nproc) cores, $(bench_machine_load), Xvfb 1024x768x24"
 echo
@@ -93,8 +96,10 @@ for c in 1 2 3; do
   label=$(echo "RSS PSS private" | cut -d' ' -f$c)
   read -r s _ <<<"$(stat static $c)"
   read -r d _ <<<"$(stat shared $c)"
+  read -r p _ <<<"$(stat package $c)"
   read -r x _ <<<"$(stat xeyes $c)"
-  awk -v l="$label" -v s="$s" -v d="$d" -v x="$x" \
-    'BEGIN{printf "%s: static/shared %.2f, static/xeyes %.2f, shared/xeyes %.2f\n", l, s/d, s/x, d/x}'
+  awk -v l="$label" -v s="$s" -v d="$d" -v p="$p" -v x="$x" 'BEGIN{
+    printf "%s: static/shared %.2f, package/static %.2f, ", l, s/d, p/s
+    printf "static/xeyes %.2f, shared/xeyes %.2f, package/xeyes %.2f\n", s/x, d/x, p/x}'
 done
-} | tee build-bench/runtime-link.md
+} | { mkdir -p build-bench && tee build-bench/runtime-link.md; }
