@@ -1,9 +1,9 @@
 // One walk step with its shaping on the headless desktop, and the decoding of a frame.
 #include <benchmark/benchmark.h>
 
-#include "harness.h"
 #include "platform/region.h"
 #include "shape/mod_RGN_Proc.h"
+#include "support/harness.h"
 #include "walker/frmWalker.h"
 
 namespace {
