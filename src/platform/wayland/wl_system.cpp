@@ -216,14 +216,17 @@ void WaylandSystem::Flush() {
 void WaylandSystem::Sleep(std::uint32_t ms) {
   Flush();            // what the tick changed goes out before the wait
   fonts_->Release();  // text is drawn for a moment now and then, not on every tick
-  Pump(0);
+  Send();
   // A plain sleep: the compositor's answers to this tick's commit (buffer releases) would
   // otherwise wake it once more every tick. What arrives meanwhile is read right after,
-  // well within the compositor's patience for pings.
+  // well within the compositor's patience for pings, and the event pump that follows a
+  // sleep takes that reading instead of a second one: a tick makes three system calls
+  // (the send, the sleep, the read).
   timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
   Pump(0);
+  justRead_ = true;
 }
 
 void WaylandSystem::WaitForInput(std::uint64_t deadline) {
@@ -254,12 +257,22 @@ std::uint64_t WaylandSystem::Milliseconds() { return tk::MonotonicMilliseconds()
 
 std::int32_t WaylandSystem::SecondsOfDay() { return tk::LocalSecondsOfDay(); }
 
+void WaylandSystem::Send() {
+  // A full socket is waited on, not spun on.
+  while (wl_display_flush(g_.display) < 0) {
+    if (errno != EAGAIN) Lost();
+    pollfd out{wl_display_get_fd(g_.display), POLLOUT, 0};
+    poll(&out, 1, 100);
+  }
+}
+
 void WaylandSystem::Pump(int timeoutMs) {
+  justRead_ = false;
   wl_display* d = g_.display;
   while (wl_display_prepare_read(d) != 0) {
     if (wl_display_dispatch_pending(d) < 0) Lost();
   }
-  // Everything asked so far goes out first; a full socket is waited on, not spun on.
+  // Everything asked so far goes out first.
   while (wl_display_flush(d) < 0) {
     if (errno != EAGAIN) {
       wl_display_cancel_read(d);
@@ -268,12 +281,18 @@ void WaylandSystem::Pump(int timeoutMs) {
     pollfd out{wl_display_get_fd(d), POLLOUT, 0};
     poll(&out, 1, 100);
   }
-  pollfd in{wl_display_get_fd(d), POLLIN, 0};
-  const int ready = poll(&in, 1, timeoutMs);
-  if (ready > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+  if (timeoutMs == 0) {
+    // Only what is there: the read itself does not block, and finds nothing without a
+    // poll before it (one system call a pump instead of two).
     if (wl_display_read_events(d) < 0) Lost();
   } else {
-    wl_display_cancel_read(d);
+    pollfd in{wl_display_get_fd(d), POLLIN, 0};
+    const int ready = poll(&in, 1, timeoutMs);
+    if (ready > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      if (wl_display_read_events(d) < 0) Lost();
+    } else {
+      wl_display_cancel_read(d);
+    }
   }
   if (wl_display_dispatch_pending(d) < 0) Lost();
 }
@@ -297,7 +316,8 @@ void WaylandSystem::Lost() {
 void WaylandSystem::Queue(const tk::Event& e) { queue_.push_back(e); }
 
 void WaylandSystem::PollEvents(std::vector<tk::Event>& out) {
-  Pump(0);
+  if (!justRead_) Pump(0);
+  justRead_ = false;
   while (!queue_.empty()) {
     out.push_back(queue_.front());
     queue_.pop_front();

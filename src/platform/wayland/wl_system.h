@@ -212,6 +212,8 @@ class WaylandSystem final : public tk::WindowSystem {
   void HideDialog(NativeWindow& w);
   // Reads and dispatches events for up to `timeoutMs` (0: only what is there).
   void Pump(int timeoutMs);
+  // Sends every request asked so far.
+  void Send();
   // Pumps until input for the program is queued or the clock reaches `deadline`.
   void PumpUntil(std::uint64_t deadline, const std::function<bool()>& heard);
   [[noreturn]] void Lost();
@@ -231,6 +233,7 @@ class WaylandSystem final : public tk::WindowSystem {
   tk::WindowId nextId_ = 1;
   std::uint64_t nextStacking_ = 1;
   std::deque<tk::Event> queue_;  // events read, not yet handed to the toolkit
+  bool justRead_ = false;        // a sleep ended with a reading, and nothing came since
 
   // The stage; its sizes, like usableHeight_, in device pixels.
   wl_surface* stage_ = nullptr;
