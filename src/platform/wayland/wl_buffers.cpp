@@ -10,6 +10,23 @@ namespace {
 constexpr std::size_t kMaxBuffers = 3;
 }  // namespace
 
+void AddDamage(std::vector<tk::PixelRect>& list, tk::PixelRect r) {
+  if (r.Empty()) return;
+  for (std::size_t i = 0; i < list.size();) {
+    const tk::PixelRect& o = list[i];
+    if (r.left <= o.right && o.left <= r.right && r.top <= o.bottom && o.top <= r.bottom) {
+      r = {std::min(r.left, o.left), std::min(r.top, o.top), std::max(r.right, o.right),
+           std::max(r.bottom, o.bottom)};
+      list[i] = list.back();
+      list.pop_back();
+      i = 0;  // the larger box may reach others now
+      continue;
+    }
+    ++i;
+  }
+  list.push_back(r);
+}
+
 BufferPool::~BufferPool() {
   for (auto& b : buffers_) Free(b.get());
 }
@@ -75,7 +92,7 @@ void BufferPool::Drawn(Buffer* used, const std::vector<tk::PixelRect>& damage) {
   used->busy = true;
   for (auto& b : buffers_) {
     if (b.get() == used) continue;
-    b->stale.insert(b->stale.end(), damage.begin(), damage.end());
+    for (const tk::PixelRect& d : damage) AddDamage(b->stale, d);
     // A long list of small rectangles costs more than one that covers them.
     if (b->stale.size() > 64) b->stale.assign(1, {0, 0, b->width, b->height});
   }

@@ -14,6 +14,11 @@
 
 namespace wl {
 
+// Adds `r` to a list of damaged rectangles: merged with every rectangle it overlaps or
+// touches into their bounding box, so that a window moved by a pixel is one rectangle to
+// redraw, not its old and new places drawn twice over. An empty one adds nothing.
+void AddDamage(std::vector<tk::PixelRect>& list, tk::PixelRect r);
+
 class BufferPool;
 
 struct Buffer {

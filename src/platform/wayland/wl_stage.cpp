@@ -199,7 +199,7 @@ void WaylandSystem::DamageStage(const NativeWindow& w) {
   const tk::PixelRect r =
       Intersect({w.outer.left, w.outer.top - top, w.outer.right, w.outer.bottom - top},
                 {0, 0, stageWidth_, stageHeight_});
-  if (!r.Empty()) stageDamage_.push_back(r);
+  AddDamage(stageDamage_, r);
   inputStale_ = true;
 }
 
