@@ -1,11 +1,12 @@
 // sanpo as an X client on KWin's Xwayland, as a Plasma session on Wayland runs it. KWin
 // cuts each X window to its bounding outline itself; the walker's window is one flat
-// colour, so what KWin leaves of an earlier outline shows as a solid block beside the
+// colour, so what KWin would leave of an earlier outline shows as a solid block beside the
 // figure.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -51,6 +52,12 @@ int ShotsWithBothHalves(wltest::Kwin& kwin, int shots) {
   return both;
 }
 
+// KWin 5.27 leaves on the screen what an opaque X window's earlier outline covered: a
+// plain client whose outline flips between the two halves of its window shows both. The
+// count goes into the test's record (plain_client_shots_with_both_halves), for whoever
+// asks whether a solid block beside the figure is KWin's or sanpo's. sanpo's shaped
+// windows have a visual with alpha, whose uncovered pixels KWin does repaint: the walker
+// must show its outline alone.
 TEST(SanpoOnKwinXwaylandTest, EveryScreenshotShowsTheFigureCutToItsOutline) {
   wltest::KwinOptions options;
   options.xwayland = true;
@@ -61,12 +68,9 @@ TEST(SanpoOnKwinXwaylandTest, EveryScreenshotShowsTheFigureCutToItsOutline) {
                               {{"WAYLAND_DISPLAY", ""}, {"DISPLAY", kwin.XDisplay()}});
     usleep(300000);
     const int both = ShotsWithBothHalves(kwin, 6);
-    if (both > 0) {
-      GTEST_SKIP() << "this KWin leaves what an X window's earlier outline showed on the "
-                      "screen: a plain client whose outline flips between the left and the "
-                      "right half of its window showed both halves in "
-                   << both << " of 6 screenshots";
-    }
+    RecordProperty("plain_client_shots_with_both_halves", both);
+    std::printf("a plain X client flipping its outline showed both halves in %d of 6 shots\n",
+                both);
   }
   Child sanpo = Child::Spawn(SANPO_BINARY, {{"WAYLAND_DISPLAY", ""}, {"DISPLAY", kwin.XDisplay()}});
   const int widest = WidestFrameRow();
