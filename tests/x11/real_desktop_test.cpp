@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "platform/native_system.h"
 #include "platform/numbers.h"
@@ -135,6 +136,28 @@ struct VersionBoxCheck {
   }
 };
 
+// At 96, 192 and 288 dots per inch the box's client area is exactly k times the design's
+// 263 x 75 logical pixels, inside a frame the window manager draws at its own size.
+void ExpectTheClientAreaKTimesTheDesign(DesktopSession& s) {
+  for (const auto& [dpi, k] : {std::pair{96, 1}, {192, 2}, {288, 3}}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    s.Eye().SetRootResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
+    x11test::Child box = VersionBoxIn(s);
+    const ::Window client = s.WaitClient("バージョン情報", 5000);
+    ASSERT_NE(client, 0u);
+    PixelRect c{};
+    DesktopSession::Within(2000, [&] {
+      c = s.Eye().Rect(client);
+      return c.right - c.left == 263 * k && c.bottom - c.top == 75 * k;
+    });
+    EXPECT_EQ(c.right - c.left, 263 * k);
+    EXPECT_EQ(c.bottom - c.top, 75 * k);
+    s.Eye().AskToClose(client);
+    EXPECT_EQ(box.Wait(5000), 0);
+  }
+  s.Eye().DeleteRootProperty("RESOURCE_MANAGER");
+}
+
 class OpenboxTest : public ::testing::Test {
  protected:
   void StartOpenbox() { session.StartWindowManager("openbox", {"--sm-disable"}); }
@@ -179,6 +202,11 @@ TEST_F(OpenboxTest, APanelStartedAfterSanpoAndRestartedTallerIsFollowed) {
 TEST_F(OpenboxTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   StartOpenbox();
   VersionBoxCheck{session, 11, 10}.Run();
+}
+
+TEST_F(OpenboxTest, AtEachScaleTheVersionBoxsClientAreaIsExactlyKTimesItsDesign) {
+  StartOpenbox();
+  ExpectTheClientAreaKTimesTheDesign(session);
 }
 
 // Where `w` lies among the root's children, bottom (0) to top; -1 when it is none of them.
@@ -348,6 +376,11 @@ class KWinTest : public ::testing::Test {
 TEST_F(KWinTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
   StartKWin();
   VersionBoxCheck{session, 20, 20}.Run();
+}
+
+TEST_F(KWinTest, AtEachScaleTheVersionBoxsClientAreaIsExactlyKTimesItsDesign) {
+  StartKWin();
+  ExpectTheClientAreaKTimesTheDesign(session);
 }
 
 // A window manager that draws its own title buttons from a theme: the box has a close box
