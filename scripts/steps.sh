@@ -1,30 +1,40 @@
-# Runs a build step quietly; sourced by ./run and ./test.
-#   sanpo_step LOG COMMAND...
-# The step's output goes to LOG. When it fails, the compiler's or CMake's own error is
-# shown: from ninja's first FAILED line when there is one, otherwise the log's end.
+# Runs a build step quietly; sourced by ./run, ./test and the scripts.
+#   sanpo_step [--append] LOG COMMAND...
+# The step's output goes to LOG (after what LOG holds already, with --append). When it
+# fails, the compiler's or CMake's own error is shown: from ninja's first FAILED line when
+# there is one, otherwise the end of the step's output.
 sanpo_step() {
+  local append=false
+  if [ "$1" = --append ]; then
+    append=true
+    shift
+  fi
   local log=$1
   shift
   # A folder left by a run as another user (root's `sudo ./run`) cannot take the log: say
   # so, rather than show that user's old log as if it were this step's error.
-  if ! mkdir -p "$(dirname "$log")" 2>/dev/null || ! : 2>/dev/null >"$log"; then
+  if ! mkdir -p "$(dirname "$log")" 2>/dev/null || ! : 2>/dev/null >>"$log"; then
     echo "failed: cannot write $log; $(dirname "$log")/ belongs to" \
       "$(stat -c %U "$(dirname "$log")" 2>/dev/null || echo 'another user'):" \
       "remove it or give it back (chown -R $(id -un) $(dirname "$log"))" >&2
     return 1
   fi
-  if "$@" >"$log" 2>&1; then
-    return 0
+  local out status=0
+  out=$(mktemp)
+  "$@" >"$out" 2>&1 || status=$?
+  if $append; then cat "$out" >>"$log"; else cat "$out" >"$log"; fi
+  if [ $status -ne 0 ]; then
+    echo "failed: $* (whole output in $log)" >&2
+    local first
+    first=$(grep -n -m 1 '^FAILED: ' "$out" | cut -d: -f1 || true)
+    if [ -n "$first" ]; then
+      tail -n "+$first" "$out" | head -n 80 >&2
+    else
+      tail -n 60 "$out" >&2
+    fi
   fi
-  echo "failed: $* (whole output in $log)" >&2
-  local first
-  first=$(grep -n -m 1 '^FAILED: ' "$log" | cut -d: -f1 || true)
-  if [ -n "$first" ]; then
-    tail -n "+$first" "$log" | head -n 80 >&2
-  else
-    tail -n 60 "$log" >&2
-  fi
-  return 1
+  rm -f "$out"
+  return $status
 }
 
 # The output of the failing tests alone in a log of `ctest --output-on-failure`, then its

@@ -1,6 +1,8 @@
 # Shared by build-win32.sh and test-win32.sh: the cross build's folders, its Wine prefix
 # and a quiet way to run a step. Sourced from the repository's root.
 
+. scripts/steps.sh
+
 win32_root=$PWD
 win32_out=build-win32
 win32_toolchain=$win32_root/cmake/mingw-w64-x86_64.cmake
@@ -17,14 +19,9 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# Runs a step with its output in the log; on failure shows the log's end and stops.
-win32_step() {
-  if ! "$@" >>"$win32_log" 2>&1; then
-    echo "failed: $*" >&2
-    tail -n 80 "$win32_log" >&2
-    exit 1
-  fi
-}
+# Runs a step with its output added to the one log of the Windows steps; on failure shows
+# the step's error and stops.
+win32_step() { sanpo_step --append "$win32_log" "$@" || exit 1; }
 
 # Makes the Wine prefix once (about 15 s) and reuses it afterwards.
 win32_prefix() {
