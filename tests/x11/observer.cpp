@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace x11test {
@@ -35,6 +36,18 @@ class Quiet {
   Display* d_;
   XErrorHandler previous_;
 };
+
+// The first window `look` finds, asked every 10 ms until `timeoutMs` have passed; 0 when
+// none came.
+::Window FirstWithin(int timeoutMs, const std::function<std::vector<::Window>()>& look) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    const std::vector<::Window> found = look();
+    if (!found.empty()) return found.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < end);
+  return 0;
+}
 
 }  // namespace
 
@@ -74,13 +87,7 @@ std::vector<::Window> Observer::Shown(const std::string& name) {
 }
 
 ::Window Observer::WaitShown(const std::string& name, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  do {
-    const std::vector<::Window> found = Shown(name);
-    if (!found.empty()) return found.front();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  } while (std::chrono::steady_clock::now() < end);
-  return 0;
+  return FirstWithin(timeoutMs, [&] { return Shown(name); });
 }
 
 std::vector<::Window> Observer::ShownOf(long pid) {
@@ -98,13 +105,7 @@ std::vector<::Window> Observer::ShownOf(long pid) {
 }
 
 ::Window Observer::WaitShownOf(long pid, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  do {
-    const std::vector<::Window> found = ShownOf(pid);
-    if (!found.empty()) return found.front();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  } while (std::chrono::steady_clock::now() < end);
-  return 0;
+  return FirstWithin(timeoutMs, [&] { return ShownOf(pid); });
 }
 
 bool Observer::WaitFocused(::Window w, int timeoutMs) {
