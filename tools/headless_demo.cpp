@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
       save("walking-" + std::to_string(saved.size() + 1) + ".png");
       nextWalkShot += 160;
     }
-    if (!balloonShot && frmC.Loaded() && frmC->Visible() && now % 500 == 0) {
+    // The first tick the balloon is up; a clock that waited for a round number could step
+    // over every one of them.
+    if (!balloonShot && frmC.Loaded() && frmC->Visible()) {
       balloonShot = true;
       save("speaking.png");
     }
