@@ -1,5 +1,6 @@
 // The seam: everything the toolkit asks of a window system. One implementation per window
-// system (headless, x11, win32). A window system reports events; it never calls a form.
+// system (headless, x11, wayland, win32). A window system reports events; it never calls
+// a form.
 #pragma once
 
 #include <cstdint>
