@@ -41,7 +41,8 @@ sanpo_step() {
 # summary: each test's output follows its status line, up to the next test's lines.
 #   sanpo_failed_tests LOG
 sanpo_failed_tests() {
-  awk '
+  local shown
+  shown=$(awk '
     /^ *Start +[0-9]+: / { showing = 0; next }
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
       showing = ($0 !~ / Passed +[0-9.]+ sec/)
@@ -50,7 +51,10 @@ sanpo_failed_tests() {
     }
     /tests passed, / { summary = 1 }
     summary || showing { print }
-  ' "$1"
+  ' "$1")
+  # A run that ended before any test did (no tests found, a broken test file) has neither
+  # a failing test nor a summary: its own last words say why.
+  if [ -n "$shown" ]; then echo "$shown"; else tail -n 40 "$1"; fi
 }
 
 # Run as root (to install packages), ./run and ./test go on as the user who owns the
@@ -67,7 +71,7 @@ sanpo_as_checkout_owner() {
   else
     name=$owner groups=(--clear-groups) home=$PWD
   fi
-  echo "going on as $name, who owns this checkout"
+  echo "going on as $name, who owns this checkout" >&2
   exec setpriv --reuid="$owner" --regid="$(stat -c %g .)" "${groups[@]}" \
     env HOME="$home" USER="$name" LOGNAME="$name" "$@"
 }
