@@ -38,6 +38,8 @@ for ((r = 1; r <= rounds; r++)); do
       "$bench_server" strace -I1 -f -ttt -qq -s 0 -o "$trace" \
       -e trace=connect,write,writev,sendmsg,read,recvmsg,recvfrom "${commands[$i]}" \
       >"$out/round-trips-$i.watch"
+    # x_watch ends strace, which leaves the program running: end it by its own id.
+    kill "$(awk 'NR == 1 { print $1 }' "$trace")" 2>/dev/null || true
     bench_stop_all
     python3 - "$trace" "$out/round-trips-$i.watch" "$r" "${names[$i]}" >>"$out/round-trips.tsv" <<'PY'
 import re, sys

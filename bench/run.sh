@@ -90,18 +90,21 @@ caches=$PWD/$out/bench-cache  # XDG_CACHE_HOME must be absolute
 trap bench_stop_all EXIT
 
 # Makes the cache directory `dir` hold what `command` keeps after a start that has shown a
-# balloon: the fixed-tick build speaks at once when asked, and run under the command's own
-# name it keeps its choices for that name (the balloon's font among them).
+# balloon: the fixed-tick build speaks at once when asked, and a copy of it under the
+# command's own file name keeps its choices as that program would (the program's name
+# reaches the match), the balloon's font among them.
 fill_cache() {
   local dir=$1 name
   name=$(basename "${2%% *}")
   rm -rf "$dir"
-  mkdir -p "$dir"
+  mkdir -p "$dir/fill"
+  cp "$fixed" "$dir/fill/$name"
   local bench_pids=()
   bench_start_xvfb "$(bench_choose_cores 1 2>/dev/null)"
   XDG_CACHE_HOME=$dir DISPLAY=$bench_display $out/x_watch 0 1.5 "$bench_server" \
-    bash -c "exec -a $name $fixed 0.1" >/dev/null
+    "$dir/fill/$name" 0.1 >/dev/null
   bench_stop_all
+  rm -rf "$dir/fill"
   if ! ls "$dir"/sanpo/font-choices-x11-"$name" >/dev/null 2>&1; then
     echo "bench/run.sh: the start that fills the cache for $name kept nothing" >&2
     exit 1
