@@ -139,8 +139,9 @@ struct VersionBoxCheck {
 // At 96, 192 and 288 dots per inch the box's client area is exactly k times the design's
 // 263 x 75 logical pixels, inside a frame the window manager draws at its own size.
 void ExpectTheClientAreaKTimesTheDesign(DesktopSession& s) {
-  for (const auto& [dpi, k] : {std::pair{96, 1}, {192, 2}, {288, 3}}) {
+  for (const auto& [dpi, scale] : {std::pair{96, 1}, {192, 2}, {288, 3}}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    const int k = scale;  // a plain variable: a lambda may not take a structured binding
     s.Eye().SetRootResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
     x11test::Child box = VersionBoxIn(s);
     const ::Window client = s.WaitClient("バージョン情報", 5000);
