@@ -212,15 +212,34 @@ void Win32System::TakeDpi(int dpi) {
   pending_.push_back(e);
 }
 
+HWND Win32System::NoteForeground() {
+  const HWND now = GetForegroundWindow();
+  if (now != nullptr && FindByHandle(now) == nullptr && now != hiddenOwner_ && now != menuOwner_) {
+    othersForeground_ = now;
+  }
+  return now;
+}
+
 void Win32System::GiveForegroundBack(HWND from, HWND before) {
   if (GetForegroundWindow() != from) return;
-  const Window* ours = FindByHandle(before);
-  const bool mayHaveIt = before != nullptr && before != from && IsWindow(before) &&
-                         (ours == nullptr || ours->kind != tk::WindowKind::Borderless);
-  // Else the hidden window, which ignores close requests: left to the system, Wine would
-  // activate the next window below, a no-activate form or not, and a walker in front would
-  // take the Alt+F4 meant for another window and end the program.
-  SetForegroundWindow(mayHaveIt ? before : MenuOwner());
+  const auto mayHaveIt = [&](HWND h) {
+    const Window* ours = FindByHandle(h);
+    return h != nullptr && h != from && IsWindow(h) && h != hiddenOwner_ && h != menuOwner_ &&
+           (ours == nullptr || ours->kind != tk::WindowKind::Borderless);
+  };
+  // Right after a switch of the foreground to another program's thread, Wine may report no
+  // foreground window, or ours, until that thread has taken it: then the last window of
+  // another program seen in front stands in. Failing both, the hidden window, which
+  // ignores close requests: left to the system, Wine would activate the next window below,
+  // a no-activate form or not, and a walker in front would take the Alt+F4 meant for
+  // another window and end the program.
+  if (mayHaveIt(before)) {
+    SetForegroundWindow(before);
+  } else if (mayHaveIt(othersForeground_)) {
+    SetForegroundWindow(othersForeground_);
+  } else {
+    SetForegroundWindow(MenuOwner());
+  }
 }
 
 void Win32System::Destroy(Window& w) {
@@ -271,7 +290,7 @@ void Win32System::SetVisible(tk::WindowId id, bool visible) {
   } else if (w->kind == tk::WindowKind::FixedDialog) {
     // A dialog comes up active, with the focus on its first button, so Enter works; when
     // it goes, the window it took the foreground from gets it back.
-    if (const HWND now = GetForegroundWindow(); now != w->hwnd) w->foregroundBefore = now;
+    if (const HWND before = NoteForeground(); before != w->hwnd) w->foregroundBefore = before;
     ShowWindow(w->hwnd, SW_SHOWNORMAL);
     SetForegroundWindow(w->hwnd);
     FocusFirstButton(*w);
@@ -439,7 +458,7 @@ int Win32System::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& entri
   }
   POINT at{};
   GetCursorPos(&at);
-  const HWND before = GetForegroundWindow();
+  const HWND before = NoteForeground();
   SetForegroundWindow(hwnd);
   menuWhileOpen_ = &whileOpen;
   SetMenuTimer(hwnd, whileOpen());

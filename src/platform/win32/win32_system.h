@@ -96,9 +96,12 @@ class Win32System final : public tk::WindowSystem {
   LRESULT HandleHidden(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // The one teardown of a window (DestroyWindow) and of them all (the end, the destructor).
   void Destroy(Window& w);
+  // The foreground window now (under Wine, the desktop's while a program outside Wine has
+  // the focus); one of another program's is kept as the last seen.
+  HWND NoteForeground();
   // When `from`, a window of ours, has the foreground: hands it back to `before`, the window
-  // that had it (the desktop's, under Wine, while a program outside it has the focus), or
-  // to a hidden window of ours where that is gone or is a form that must never have it.
+  // that had it, or where that is gone or is a form that must never have it, to the last
+  // window of another program that had it, or to a hidden window of ours.
   void GiveForegroundBack(HWND from, HWND before);
   void DestroyAll();
   // A window's monitor has these dots per inch; a new scale is reported to the toolkit.
@@ -120,6 +123,7 @@ class Win32System final : public tk::WindowSystem {
   HWND menuOwner_ = nullptr;    // owns the pop-up menu and takes the foreground for it
   PreciseSleep sleep_;
   const MenuTurn* menuWhileOpen_ = nullptr;
+  HWND othersForeground_ = nullptr;  // the last window of another program seen in front
 };
 
 // The class name of every form's window, for finding them from outside.
