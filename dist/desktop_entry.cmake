@@ -8,6 +8,11 @@ if(NOT IS_ABSOLUTE "${program}")
 endif()
 set(program "${program}/sanpo")
 
+# A desktop entry's value is one line: a path with a line break in it cannot be named.
+if(program MATCHES "[\n\r]")
+  message(FATAL_ERROR "sanpo: the install prefix has a line break; the desktop entry cannot name '${program}'")
+endif()
+
 # The Exec key's own quoting: a path with a reserved character goes in double quotes,
 # with ", `, $ and \ escaped; then \ is escaped once more as the key is a string, and %
 # is doubled so that it is no field code.
