@@ -60,6 +60,31 @@ report=$(desktop-file-validate "$desktop" 2>&1) || true
   grep -qx "Exec=/opt/sanpo/bin/sanpo --stop" "$desktop" ||
   fail "the installed desktop entry does not start /opt/sanpo/bin/sanpo and stop it with --stop"
 
+# Whatever the prefix, the entry names the program as the desktop entry format wants:
+# quoted where the path has a reserved character, `%` doubled, `$` and `\` escaped; a
+# prefix with a line break, which no entry can name, stops the install.
+odd=$out/odd-prefix
+while IFS='|' read -r prefix exec; do
+  rm -rf "$odd"
+  DESTDIR=$odd sanpo_step $out/odd-prefix.log cmake --install $out --prefix "$prefix" --component program
+  entry="$odd$prefix/share/applications/sanpo.desktop"
+  report=$(desktop-file-validate "$entry" 2>&1) || true
+  [ -z "$report" ] || fail "desktop-file-validate with the prefix '$prefix': $report"
+  grep -qxF "Exec=$exec" "$entry" && grep -qxF "Exec=$exec --stop" "$entry" ||
+    fail "with the prefix '$prefix' the entry says: $(grep '^Exec=' "$entry")"
+done <<'PREFIXES'
+/opt/my games|"/opt/my games/bin/sanpo"
+/opt/100%|/opt/100%%/bin/sanpo
+/opt/$HOME|"/opt/\\$HOME/bin/sanpo"
+/opt/さんぽ|/opt/さんぽ/bin/sanpo
+PREFIXES
+rm -rf "$odd"
+if DESTDIR=$odd cmake --install $out --prefix $'/opt/a\nb' --component program >$out/odd-prefix.log 2>&1 ||
+  ! grep -q "the install prefix has a line break" $out/odd-prefix.log; then
+  fail "a prefix with a line break was installed: $(tail -n 5 $out/odd-prefix.log)"
+fi
+rm -rf "$odd"
+
 report=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/opt/sanpo/share/man/man6/sanpo.6" \
   2>&1 >/dev/null) || fail "man cannot render the manual page: $report"
 [ -z "$report" ] || fail "man --warnings: $report"
