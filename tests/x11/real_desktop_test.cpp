@@ -10,6 +10,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <utility>
 
@@ -382,6 +384,98 @@ TEST_F(KWinTest, TheVersionBoxIsCentredWithACloseBoxOnly) {
 TEST_F(KWinTest, AtEachScaleTheVersionBoxsClientAreaIsExactlyKTimesItsDesign) {
   StartKWin();
   ExpectTheClientAreaKTimesTheDesign(session);
+}
+
+// A window manager of the test's own that lists _NET_REQUEST_FRAME_EXTENTS in
+// _NET_SUPPORTED and never answers it: it frames nothing, grants every configure request,
+// and sets the extents of a frame it would draw as it maps a window, as some do.
+class SilentFrameWindowManager {
+ public:
+  static constexpr long kLeft = 10, kRight = 10, kTop = 30, kBottom = 10;
+  explicit SilentFrameWindowManager(const std::string& display)
+      : d_(XOpenDisplay(display.c_str())), loop_([this] { Run(); }) {}
+  ~SilentFrameWindowManager() {
+    stop_ = true;
+    loop_.join();
+    XCloseDisplay(d_);
+  }
+  SilentFrameWindowManager(const SilentFrameWindowManager&) = delete;
+  SilentFrameWindowManager& operator=(const SilentFrameWindowManager&) = delete;
+  bool Ready() const { return ready_; }
+
+ private:
+  Atom A(const char* name) { return XInternAtom(d_, name, False); }
+  void Run() {
+    const ::Window root = DefaultRootWindow(d_);
+    XSelectInput(d_, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    const ::Window check = XCreateSimpleWindow(d_, root, -10, -10, 1, 1, 0, 0, 0);
+    const long checkId = static_cast<long>(check);
+    for (::Window w : {root, check}) {
+      XChangeProperty(d_, w, A("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&checkId), 1);
+    }
+    const long supported[2] = {static_cast<long>(A("_NET_REQUEST_FRAME_EXTENTS")),
+                               static_cast<long>(A("_NET_FRAME_EXTENTS"))};
+    XChangeProperty(d_, root, A("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(supported), 2);
+    XSync(d_, False);
+    ready_ = true;
+    while (!stop_) {
+      while (XPending(d_) > 0) {
+        XEvent e;
+        XNextEvent(d_, &e);
+        if (e.type == MapRequest) {
+          const long extents[4] = {kLeft, kRight, kTop, kBottom};
+          XChangeProperty(d_, e.xmaprequest.window, A("_NET_FRAME_EXTENTS"), XA_CARDINAL, 32,
+                          PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
+          XMapWindow(d_, e.xmaprequest.window);
+        } else if (e.type == ConfigureRequest) {
+          XWindowChanges c{};
+          c.x = e.xconfigurerequest.x;
+          c.y = e.xconfigurerequest.y;
+          c.width = e.xconfigurerequest.width;
+          c.height = e.xconfigurerequest.height;
+          XConfigureWindow(d_, e.xconfigurerequest.window,
+                           static_cast<unsigned>(e.xconfigurerequest.value_mask) &
+                               (CWX | CWY | CWWidth | CWHeight),
+                           &c);
+        }
+        XFlush(d_);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  ::Display* d_;
+  std::atomic<bool> stop_{false}, ready_{false};
+  std::thread loop_;
+};
+
+// The box waits its half second for an answer that never comes, counts the frame as
+// nothing, and is placed once more, centred round the frame, when the extents come with
+// the map. The window manager draws no frame, so the client stands where the frame's
+// corner would.
+TEST(SilentFrameTest, TheVersionBoxIsCentredAgainWhenTheExtentsComeWithTheMap) {
+  DesktopSession session;
+  SilentFrameWindowManager wm(session.Display());
+  ASSERT_TRUE(DesktopSession::Within(3000, [&] { return wm.Ready(); }));
+  x11test::Child box = VersionBoxIn(session);
+  const ::Window client = session.WaitClient("バージョン情報", 5000);
+  ASSERT_NE(client, 0u);
+  using W = SilentFrameWindowManager;
+  const int left = (1024 - (263 + W::kLeft + W::kRight)) / 2;
+  const int top = (768 - (75 + W::kTop + W::kBottom)) / 2;
+  PixelRect c{};
+  DesktopSession::Within(2000, [&] {
+    c = session.Eye().Rect(client);
+    return std::abs(c.left - left) <= 1 && std::abs(c.top - top) <= 1;
+  });
+  EXPECT_NEAR(c.left, left, 1) << "centred as a whole with its frame, not at " << (1024 - 263) / 2;
+  EXPECT_NEAR(c.top, top, 1);
+  EXPECT_EQ(c.right - c.left, 263);
+  EXPECT_EQ(c.bottom - c.top, 75);
+  session.Eye().AskToClose(client);
+  EXPECT_EQ(box.Wait(5000), 0);
 }
 
 // A window manager that draws its own title buttons from a theme: the box has a close box
