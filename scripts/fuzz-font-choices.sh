@@ -13,5 +13,5 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 build-fuzz/tests/fuzz/font_choices_fuzz -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix=build-fuzz/font_choices- "$corpus" tests/fuzz/corpus/font_choices 2>&1 |
-  grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+==ERROR|SUMMARY)' || true
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==ERROR|SUMMARY)' || true
 echo "corpus at the end: $(find "$corpus" -type f | wc -l) inputs, $(du -sk "$corpus" | cut -f1) KB"

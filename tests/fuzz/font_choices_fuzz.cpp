@@ -98,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (resign && !found.empty() && found[0] != nullptr) {
         // Kept again and read back: the same faces.
         std::vector<const FcPattern*> keep(found.begin(), found.end());
+        std::error_code ignored;
+        std::filesystem::remove(choices.Path(), ignored);  // not an earlier input's file
         choices.Keep(request, keep);
         std::ifstream in(choices.Path(), std::ios::binary);
         std::stringstream written;

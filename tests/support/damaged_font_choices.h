@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -98,6 +99,12 @@ inline const std::vector<Damage>& Damages() {
        [](Setting&, const fs::path& file, const std::string& text) {
          WriteFile(file, Resigned(Replaced(text, "v pixelsize d " + Bits(11) + '\n',
                                            "v pixelsize d " + Bits(22) + '\n')));
+       }},
+      {"a pixel size a hair off and the checks made again",
+       [](Setting&, const fs::path& file, const std::string& text) {
+         WriteFile(file,
+                   Resigned(Replaced(text, "v pixelsize d " + Bits(11) + '\n',
+                                     "v pixelsize d " + Bits(std::nextafter(11.0, 12.0)) + '\n')));
        }},
       {"a huge pixel size",
        [](Setting&, const fs::path& file, const std::string& text) {

@@ -190,7 +190,8 @@ bool PlausibleAnswer(const FcPattern* p, double pixels, FaceCounts& faces) {
   const std::string path = reinterpret_cast<const char*>(file);
   const long face = static_cast<long>(index) & 0xFFFF;
   if (!faces.Regular(path) || (face > 0 && face >= faces.Of(path))) return false;
-  if (std::fabs(shown - pixels) > 1e-6 * pixels) return false;
+  // Requests are for whole pixels, which fontconfig hands on exactly.
+  if (shown != pixels) return false;
   // Fontconfig gives the point size from the pixel size, resolution and scale.
   double points = 0, dpi = 0, scale = 0;
   if (OnlyNumber(p, FC_SIZE, points) && OnlyNumber(p, FC_DPI, dpi) &&
