@@ -108,7 +108,7 @@ win32_tests() {
 desktop_key='HKCU\Control Panel\Desktop'
 wine reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1 || true
 
-(cd "$win32_out/simulated/tests" && win32_tests sanpo_tests.exe)
+(cd "$win32_out/simulated/tests/headless" && win32_tests sanpo_tests.exe)
 # The trace parity test holds the walk on real windows to the simulated build's headless
 # trace of it, made by this program on the same screen.
 SANPO_HEADLESS_TRACER=$(winepath -w "$win32_root/$win32_out/simulated/tests/parity/parity_headless_trace.exe")
