@@ -1,6 +1,7 @@
 // The sanpo program itself, as a user starts it: on Wayland where WAYLAND_DISPLAY names a
 // compositor with the layer shell, on X11 (here sway's own Xwayland) with DISPLAY alone,
-// and one line naming both variables, with status 1, when neither display can be used.
+// and one line naming both variables, with status 1, when neither display can be used;
+// and --stop, which ends the one on the caller's compositor.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,6 +43,30 @@ TEST(SanpoOnWaylandTest, WithWaylandDisplayAloneItWalksOnTheLayerShell) {
   EXPECT_TRUE(WalkerShown(sway)) << sanpo.Stderr();
   EXPECT_TRUE(sanpo.Running()) << sanpo.Stderr();
   EXPECT_EQ(sanpo.Stderr(), "");
+}
+
+// --stop finds the sanpo on the caller's compositor by its socket, whether the caller
+// names it by its path or by its name in the runtime folder; the same name in another
+// runtime folder is another compositor.
+TEST(SanpoOnWaylandTest, StopEndsTheSanpoOnTheCallersCompositor) {
+  wltest::Sway sway;
+  Child sanpo = Child::Spawn(SANPO_BINARY, {{"WAYLAND_DISPLAY", sway.Socket()}, {"DISPLAY", ""}});
+  ASSERT_TRUE(WalkerShown(sway)) << sanpo.Stderr();
+  const std::filesystem::path socket(sway.Socket());
+  const std::string name = socket.filename().string();
+  Child elsewhere = Child::Spawn(
+      SANPO_BINARY,
+      {{"WAYLAND_DISPLAY", name}, {"XDG_RUNTIME_DIR", "/nonexistent-runtime"}, {"DISPLAY", ""}},
+      {"--stop"});
+  EXPECT_EQ(elsewhere.Wait(10000), 1) << elsewhere.Stderr();
+  EXPECT_TRUE(sanpo.Running());
+  Child stop = Child::Spawn(SANPO_BINARY,
+                            {{"WAYLAND_DISPLAY", name},
+                             {"XDG_RUNTIME_DIR", socket.parent_path().string()},
+                             {"DISPLAY", ""}},
+                            {"--stop"});
+  EXPECT_EQ(stop.Wait(10000), 0) << stop.Stderr();
+  EXPECT_TRUE(sanpo.Wait(0).has_value()) << "gone by the time --stop returns";
 }
 
 TEST(SanpoOnWaylandTest, WhenTheCompositorGoesAwayItSaysSoAndEndsWithStatusOne) {
