@@ -23,21 +23,6 @@ namespace fontchoices {
 // A start that blocks on a FIFO or crashes shows here; a sound one takes well under 1 s.
 constexpr int kStartLimitMs = 10000;
 
-// A stat line as the file keeps one, for a path a damaged file names.
-inline std::string StatLineOf(char role, const fs::path& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return {};
-  std::string line = std::string("stat ") + role + ' ' + tk::fc::Encode(path.string());
-  for (const long long v :
-       {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-        static_cast<long long>(st.st_mode), static_cast<long long>(st.st_size),
-        static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
-        static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)}) {
-    line += ' ' + std::to_string(v);
-  }
-  return line;
-}
-
 // The bits of a double as the file writes them.
 inline std::string Bits(double d) {
   std::uint64_t u = 0;
@@ -86,8 +71,8 @@ inline const std::vector<Damage>& Damages() {
               (at = damaged.find("v file s " + face + '\n')) != std::string::npos;) {
            damaged.replace(at + 9, face.size(), tk::fc::Encode(fifo.string()));
          }
-         damaged =
-             BeforeIdentities(damaged, StatLineOf('f', fifo) + '\n' + StatLineOf('d', dir) + '\n');
+         damaged = BeforeIdentities(damaged, tk::fc::IdentityLine('f', fifo.string()) + '\n' +
+                                                 tk::fc::IdentityLine('d', dir.string()) + '\n');
          WriteFile(file, Resigned(damaged));
        }},
       {"a pixel size with one bit flipped",

@@ -79,20 +79,6 @@ std::string DirName(const std::string& path) {
   return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string StatLine(char role, const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::string("absent ") + role + ' ' + Encode(path);
-  std::string line = std::string("stat ") + role + ' ' + Encode(path);
-  for (const long long v :
-       {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-        static_cast<long long>(st.st_mode), static_cast<long long>(st.st_size),
-        static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
-        static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)}) {
-    line += ' ' + std::to_string(v);
-  }
-  return line;
-}
-
 // The files and directories a configuration file names in its <include>, <dir> and
 // <cachedir> elements, resolved the ways fontconfig may resolve them: a path that is
 // missing today counts too, since creating it would change the answers.
@@ -210,6 +196,20 @@ bool OursRequest(const std::string& request, double& pixels) {
 
 }  // namespace
 
+std::string IdentityLine(char role, const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::string("absent ") + role + ' ' + Encode(path);
+  std::string line = std::string("stat ") + role + ' ' + Encode(path);
+  for (const long long v :
+       {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+        static_cast<long long>(st.st_mode), static_cast<long long>(st.st_size),
+        static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+        static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)}) {
+    line += ' ' + std::to_string(v);
+  }
+  return line;
+}
+
 FontChoices::FontChoices(std::string name, std::string context) {
   const std::string cache = XdgDir("XDG_CACHE_HOME", ".cache");
   // One file for each program and window system: the program's name reaches the match.
@@ -278,7 +278,7 @@ void FontChoices::Read(std::string_view text, bool statNow) {
     const std::size_t pathEnd = std::min(rest.find(' ', 2), rest.size());
     std::string path;
     if (!Decode(rest.substr(2, pathEnd - 2), path) || path.empty()) return;
-    if (statNow && StatLine(rest[0], path) != line) return;
+    if (statNow && IdentityLine(rest[0], path) != line) return;
     if (word == "stat" && rest[0] == kFontFile) fontFiles_.insert(path);
     if (word == "stat" && rest[0] == kFontDir) fontDirs_.push_back(path);
     identities.append(line) += '\n';
@@ -394,11 +394,11 @@ std::string FontChoices::Identities() const {
     }
   }
   std::string out;
-  for (const std::string& p : fontFiles) out += StatLine(kFontFile, p) + '\n';
-  for (const std::string& p : fontDirs) out += StatLine(kFontDir, p) + '\n';
-  for (const std::string& p : config) out += StatLine(kOther, p) + '\n';
+  for (const std::string& p : fontFiles) out += IdentityLine(kFontFile, p) + '\n';
+  for (const std::string& p : fontDirs) out += IdentityLine(kFontDir, p) + '\n';
+  for (const std::string& p : config) out += IdentityLine(kOther, p) + '\n';
   for (const std::string& p : named) {
-    if (config.count(p) == 0 && fontDirs.count(p) == 0) out += StatLine(kOther, p) + '\n';
+    if (config.count(p) == 0 && fontDirs.count(p) == 0) out += IdentityLine(kOther, p) + '\n';
   }
   return out;
 }

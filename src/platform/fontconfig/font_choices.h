@@ -31,6 +31,11 @@ namespace tk::fc {
 // order tried, the Japanese pattern behind them, the size in pixels and the weight.
 std::string Request(const std::string& designName, double pixels, int weight);
 
+// The line that records `path` as it is now ("stat" with its device, inode, mode, size and
+// times, or "absent"), in the role `role` ('f' a chosen font file, 'd' a font directory,
+// 'o' anything else). A start uses the kept answers only while every line still holds.
+std::string IdentityLine(char role, const std::string& path);
+
 class FontChoices {
  public:
   // `name` names the file in the cache directory; `context` is what the window system adds
