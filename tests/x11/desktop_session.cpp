@@ -127,6 +127,11 @@ Child& DesktopSession::StartSanpo() { return Start(SANPO_BINARY); }
 Child& DesktopSession::StartWindowManager(const std::string& program,
                                           const std::vector<std::string>& args) {
   Child& wm = Start(program, args);
+  WaitForWindowManager();
+  return wm;
+}
+
+void DesktopSession::WaitForWindowManager() {
   ::Display* d = eye_->display();
   const ::Window probe = XCreateSimpleWindow(d, eye_->Root(), 0, 0, 10, 10, 0, 0, 0);
   const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
@@ -156,7 +161,6 @@ Child& DesktopSession::StartWindowManager(const std::string& program,
   XDeleteProperty(d, probe, extents);
   XDestroyWindow(d, probe);
   XSync(d, False);
-  return wm;
 }
 
 void DesktopSession::SetMonitors(const std::vector<tk::PixelRect>& monitors) {

@@ -43,6 +43,8 @@ class DesktopSession {
   // Starts a window manager and waits until it answers: a window manager that has put its
   // check window up may not yet read its requests.
   Child& StartWindowManager(const std::string& program, const std::vector<std::string>& args);
+  // Waits until a window manager answers _NET_REQUEST_FRAME_EXTENTS, up to 15 s.
+  void WaitForWindowManager();
 
   // Makes the screen these monitors, the primary first, as a monitor layout tool would;
   // the server's own output is switched off so that only these remain.

@@ -298,8 +298,9 @@ TEST_P(LateWindowManagerTest, TheWalkerStaysAboveTheFramesOfAWindowManagerThatCa
   std::this_thread::sleep_for(std::chrono::seconds(2));
   x11test::Child& first = session.StartWindowManager(c.program, c.args);
   ExpectTheWalkerOnTopOf(session, MaximizedWindow(session, "first"), "started later");
-  session.StartWindowManager(c.program, c.replacing);
-  EXPECT_TRUE(first.Wait(5000).has_value()) << "the first one gave way";
+  session.Start(c.program, c.replacing);
+  EXPECT_TRUE(first.Wait(15000).has_value()) << "the first one gave way";
+  session.WaitForWindowManager();  // the new one, now that the old one cannot answer
   ExpectTheWalkerOnTopOf(session, MaximizedWindow(session, "second"), "replaced");
 }
 

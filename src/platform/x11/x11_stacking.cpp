@@ -5,15 +5,11 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+
+#include "platform/x11/x11_reply.h"
 
 namespace x11 {
 namespace {
-
-struct FreeReply {
-  void operator()(void* p) const { std::free(p); }
-};
 
 // The children of the root that hold the window manager's clients: their frames, or the
 // clients themselves where unframed. Each level of the climb is one round trip.
@@ -29,8 +25,7 @@ std::vector<xcb_window_t> FramesOfClients(const Connection& c, xcb_connection_t*
     for (const xcb_window_t w : climbing) asked.push_back(xcb_query_tree(x, w));
     std::vector<xcb_window_t> next;
     for (std::size_t i = 0; i < asked.size(); ++i) {
-      const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> t(
-          xcb_query_tree_reply(x, asked[i], nullptr));
+      const Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(x, asked[i], nullptr));
       if (!t) continue;  // gone
       if (t->parent == root) {
         frames.push_back(climbing[i]);
@@ -50,7 +45,7 @@ std::vector<xcb_window_t> FramesOfClients(const Connection& c, xcb_connection_t*
 void KeepAboveFrames(const Connection& c, const std::vector<::Window>& ours) {
   if (ours.empty()) return;
   xcb_connection_t* x = XGetXCBConnection(c.display);
-  const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+  const Reply<xcb_query_tree_reply_t> tree(
       xcb_query_tree_reply(x, xcb_query_tree(x, static_cast<xcb_window_t>(c.root)), nullptr));
   if (!tree) return;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -77,7 +72,7 @@ void KeepAboveFrames(const Connection& c, const std::vector<::Window>& ours) {
   const std::vector<xcb_window_t> holding = FramesOfClients(c, x);
   int frame = -1;  // the highest mapped window the window manager stacks
   for (std::size_t k = 0; k < asked.size(); ++k) {
-    const std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> a(
+    const Reply<xcb_get_window_attributes_reply_t> a(
         xcb_get_window_attributes_reply(x, asked[k], nullptr));
     if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
     const xcb_window_t w = children[above[k]];

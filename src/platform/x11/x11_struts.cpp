@@ -4,17 +4,11 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+
+#include "platform/x11/x11_reply.h"
 
 namespace x11 {
 namespace {
-
-struct FreeReply {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 // The children of each of `parents`, bottom to top, in one round trip. A window gone
 // meanwhile has none.
