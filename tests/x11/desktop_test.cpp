@@ -464,6 +464,76 @@ TEST_F(WorkAreaTest, ADockThatComesGoesAndMovesIsFollowed) {
   EXPECT_EQ(Bottom(), 768) << "its frame went";
 }
 
+// Where `w` lies among the root's children, bottom (0) to top; -1 when it is none of them.
+int StackIndex(x11test::Observer& eye, ::Window w) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  int at = -1;
+  if (XQueryTree(eye.display(), eye.Root(), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; ++i) {
+      if (children[i] == w) at = static_cast<int>(i);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return at;
+}
+
+// Another client's window, mapped on top of everything as a window manager maps a frame
+// or a screen locker its cover.
+::Window MappedOnTop(x11test::Observer& eye, bool overrideRedirect, ::Window parent = 0) {
+  XSetWindowAttributes a{};
+  a.override_redirect = overrideRedirect ? True : False;
+  const ::Window w =
+      XCreateWindow(eye.display(), parent != 0 ? parent : eye.Root(), 0, 0, 300, 300, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+  XMapRaised(eye.display(), w);
+  eye.Sync();
+  return w;
+}
+
+// No window manager runs here: another client's windows stand in for its frames.
+TEST_F(WindowTest, TheShapedWindowsAreLiftedAboveFramesAndNoHigher) {
+  const ::Window ours = X(Shown({100, 100, 132, 132}));
+  Events();
+  const ::Window frame = MappedOnTop(eye, false);
+  const ::Window locker = MappedOnTop(eye, true);
+  ASSERT_LT(StackIndex(eye, ours), StackIndex(eye, frame))
+      << "buried, as a late window manager buries it";
+  EXPECT_TRUE(WaitUntil(3000, [&] {
+    Events();
+    return StackIndex(eye, ours) > StackIndex(eye, frame);
+  })) << "above the frame within a look or two";
+  EXPECT_GT(StackIndex(eye, locker), StackIndex(eye, ours)) << "never above a screen locker";
+
+  // An override-redirect frame (IceWM's) is known by the client inside it.
+  const ::Window orFrame = MappedOnTop(eye, true);
+  const ::Window client = MappedOnTop(eye, false, orFrame);
+  // A damaged list beside it: windows that are not there, the root, a pixmap.
+  const Pixmap pixmap = XCreatePixmap(eye.display(), eye.Root(), 1, 1, 24);
+  const std::vector<long> listed = {static_cast<long>(client), 0x7ffffff,
+                                    static_cast<long>(eye.Root()), static_cast<long>(pixmap), 0};
+  XChangeProperty(eye.display(), eye.Root(), XInternAtom(eye.display(), "_NET_CLIENT_LIST", False),
+                  XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(listed.data()),
+                  static_cast<int>(listed.size()));
+  eye.Sync();
+  EXPECT_TRUE(WaitUntil(3000, [&] {
+    Events();
+    return StackIndex(eye, ours) > StackIndex(eye, orFrame);
+  })) << "above the frame that holds a listed client";
+  const ::Window menu = MappedOnTop(eye, true);  // another program's menu, listing nothing
+  Events();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  Events();
+  EXPECT_GT(StackIndex(eye, menu), StackIndex(eye, ours))
+      << "an override-redirect window stays above";
+
+  eye.DeleteRootProperty("_NET_CLIENT_LIST");
+  XFreePixmap(eye.display(), pixmap);
+  for (const ::Window w : {menu, orFrame, locker, frame}) XDestroyWindow(eye.display(), w);
+  eye.Sync();
+}
+
 struct DpiCase {
   const char* resources;  // RESOURCE_MANAGER, as the desktop's settings daemon writes it
   int scale;
