@@ -64,26 +64,32 @@ Observer::~Observer() { XCloseDisplay(d_); }
 
 void Observer::Sync() { XSync(d_, False); }
 
-std::vector<::Window> Observer::Shown(const std::string& name) {
+std::vector<::Window> Observer::ShownWhere(const std::function<bool(::Window)>& wanted) {
   Quiet quiet(d_);
   std::vector<::Window> out;
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
   if (!XQueryTree(d_, Root(), &root, &parent, &children, &n)) return out;
   for (unsigned i = 0; i < n; ++i) {
+    if (wanted(children[i]) && IsShown(children[i])) out.push_back(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return out;
+}
+
+std::vector<::Window> Observer::Shown(const std::string& name) {
+  return ShownWhere([&](::Window w) {
     // _NET_WM_NAME is UTF-8; WM_NAME of a Japanese caption is compound text.
-    std::string got = Utf8(children[i], "_NET_WM_NAME");
+    std::string got = Utf8(w, "_NET_WM_NAME");
     if (got.empty()) {
       char* latin = nullptr;
-      if (XFetchName(d_, children[i], &latin) && latin != nullptr) {
+      if (XFetchName(d_, w, &latin) && latin != nullptr) {
         got = latin;
         XFree(latin);
       }
     }
-    if (got == name && IsShown(children[i])) out.push_back(children[i]);
-  }
-  if (children != nullptr) XFree(children);
-  return out;
+    return got == name;
+  });
 }
 
 ::Window Observer::WaitShown(const std::string& name, int timeoutMs) {
@@ -91,17 +97,10 @@ std::vector<::Window> Observer::Shown(const std::string& name) {
 }
 
 std::vector<::Window> Observer::ShownOf(long pid) {
-  Quiet quiet(d_);
-  std::vector<::Window> out;
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d_, Root(), &root, &parent, &children, &n)) return out;
-  for (unsigned i = 0; i < n; ++i) {
-    const std::vector<long> owner = Cardinals(children[i], "_NET_WM_PID");
-    if (!owner.empty() && owner[0] == pid && IsShown(children[i])) out.push_back(children[i]);
-  }
-  if (children != nullptr) XFree(children);
-  return out;
+  return ShownWhere([&](::Window w) {
+    const std::vector<long> owner = Cardinals(w, "_NET_WM_PID");
+    return !owner.empty() && owner[0] == pid;
+  });
 }
 
 ::Window Observer::WaitShownOf(long pid, int timeoutMs) {

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -70,6 +71,9 @@ class Observer {
   void Sync();
 
  private:
+  // The shown top-level windows that `wanted` picks.
+  std::vector<::Window> ShownWhere(const std::function<bool(::Window)>& wanted);
+
   Display* d_;
 };
 
