@@ -1,6 +1,7 @@
 #include "platform/wayland/wl_fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ bool Fonts::Ensure(Face& f) {
   return f.face != nullptr;
 }
 
-Fonts::Face* Fonts::Open(const FcPattern* match, double pixels) {
+Fonts::Face* Fonts::Open(const FcPattern* match, double pixels, bool now) {
   FcChar8* file = nullptr;
   int index = 0;
   FcChar8* family = nullptr;
@@ -72,15 +73,23 @@ Fonts::Face* Fonts::Open(const FcPattern* match, double pixels) {
     return nullptr;
   }
   FcPatternGetInteger(match, FC_INDEX, 0, &index);
-  FT_Face face = Load(reinterpret_cast<const char*>(file), index, pixels);
-  if (face == nullptr) return nullptr;
+  const char* path = reinterpret_cast<const char*>(file);
+  FT_Face face = nullptr;
+  if (now) {
+    face = Load(path, index, pixels);
+    if (face == nullptr) return nullptr;
+  } else if (access(path, R_OK) != 0) {
+    return nullptr;
+  }
   auto f = std::make_unique<Face>();
   f->face = face;
-  f->file = reinterpret_cast<const char*>(file);
+  f->file = path;
   f->index = index;
   f->pixels = pixels;
-  f->ascent = static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
-  f->descent = static_cast<std::int32_t>((-face->size->metrics.descender + 63) >> 6);
+  if (face != nullptr) {
+    f->ascent = static_cast<std::int32_t>((face->size->metrics.ascender + 63) >> 6);
+    f->descent = static_cast<std::int32_t>((-face->size->metrics.descender + 63) >> 6);
+  }
   if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
     f->family = reinterpret_cast<const char*>(family);
   }
@@ -92,8 +101,8 @@ bool Fonts::FromKept(const std::string& request, double pixels, Faces& faces) {
   std::vector<FcPattern*> kept = choices_.Find(request);
   bool ok = kept.size() == 2 && kept[0] != nullptr;
   if (ok) {
-    faces.main = Open(kept[0], pixels);
-    faces.fallback = kept[1] != nullptr ? Open(kept[1], pixels) : faces.main;
+    faces.main = Open(kept[0], pixels, true);
+    faces.fallback = kept[1] != nullptr ? Open(kept[1], pixels, false) : faces.main;
     // A kept face that fails to open is asked of fontconfig again.
     ok = faces.main != nullptr && faces.fallback != nullptr;
   }
@@ -114,7 +123,7 @@ Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
   if (!FromKept(request, pixels, faces)) {
     ++resolved_;
     faces = {};
-    auto choose = [&](const std::string& familyOrPattern, FcPattern*& chosen) -> Face* {
+    auto choose = [&](const std::string& familyOrPattern, FcPattern*& chosen, bool now) -> Face* {
       FcPattern* want = tk::FontRequest(familyOrPattern, pixels);
       if (want == nullptr) return nullptr;
       FcPatternAddInteger(want, FC_WEIGHT, FcWeightFromOpenType(font.weight));
@@ -124,7 +133,7 @@ Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
       FcResult result = FcResultNoMatch;
       FcPattern* match = FcFontMatch(nullptr, want, &result);
       FcPatternDestroy(want);
-      Face* face = Open(match, pixels);
+      Face* face = Open(match, pixels, now);
       if (face == nullptr && match != nullptr) FcPatternDestroy(match), match = nullptr;
       if (chosen != nullptr) FcPatternDestroy(chosen);
       chosen = match;
@@ -136,11 +145,11 @@ Fonts::Faces& Fonts::Get(const tk::FontSpec& font) {
     for (std::size_t i = 0; i < candidates.size() && faces.main == nullptr; ++i) {
       const bool last = i + 1 == candidates.size();
       if (last || tk::FontconfigHasFamily(candidates[i])) {
-        faces.main = choose(candidates[i], mainMatch);
+        faces.main = choose(candidates[i], mainMatch, true);
       }
     }
-    if (faces.main == nullptr) faces.main = choose("sans-serif", mainMatch);
-    faces.fallback = choose(tk::JapaneseFacePattern(candidates), fallbackMatch);
+    if (faces.main == nullptr) faces.main = choose("sans-serif", mainMatch, true);
+    faces.fallback = choose(tk::JapaneseFacePattern(candidates), fallbackMatch, false);
     if (faces.main != nullptr) choices_.Keep(request, {mainMatch, fallbackMatch});
     if (faces.fallback == nullptr) faces.fallback = faces.main;
     for (FcPattern* p : {mainMatch, fallbackMatch}) {

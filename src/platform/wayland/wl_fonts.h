@@ -72,7 +72,10 @@ class Fonts {
   };
   Faces& Get(const tk::FontSpec& font);
   bool FromKept(const std::string& request, double pixels, Faces& faces);
-  Face* Open(const FcPattern* match, double pixels);
+  // The face fontconfig matched: opened `now` (the main face, whose metrics every line
+  // needs), or only once a character needs it (the fallback, which many texts never use:
+  // two Japanese faces open at once held twice the memory).
+  Face* Open(const FcPattern* match, double pixels, bool now);
   // Opens the face again if it was let go of; false if its file cannot be read now.
   bool Ensure(Face& face);
   // Opens `face` at its size; nothing if the file cannot be read.
