@@ -109,8 +109,8 @@ Kwin::Kwin(KwinOptions options) : options_(options) {
   process_ = std::make_unique<Guarded>(
       std::vector<std::string>{"dbus-run-session", "--", "sh", "-c", start},
       std::vector<std::string>{"PATH=/usr/bin:/bin", "HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_,
-                               "LIBGL_ALWAYS_SOFTWARE=1", "QT_QPA_PLATFORM=offscreen",
-                               "KWIN_XKB_DEFAULT_KEYMAP=1"},
+                               "LIBGL_ALWAYS_SOFTWARE=1", "LP_NUM_THREADS=2",
+                               "QT_QPA_PLATFORM=offscreen", "KWIN_XKB_DEFAULT_KEYMAP=1"},
       uid_, gid_, dir_ + "/log");
   socket_ = dir_ + "/wayland-0";
   // Ready once its socket is there and a screenshot comes back: the screenshot effect is
