@@ -120,6 +120,44 @@ for ((r = 1; r <= repeats; r++)); do
   dirs=()
 done
 
+# Memory with balloons: each program asked for a balloon a second after the last one went,
+# for 12 s; the peak, and the least resident set sampled over the last 6 s (a moment of
+# walking between balloons).
+brows=$out/wayland-balloon-rows.tsv
+: >"$brows"
+least_rss() {
+  local least=999999999 now
+  for _ in $(seq 60); do
+    now=$(kb "$1" VmRSS)
+    ((now < least)) && least=$now
+    sleep 0.1
+  done
+  echo "$least"
+}
+for ((r = 1; r <= repeats; r++)); do
+  echo "balloons, repeat $r of $repeats" >&2
+  pids=()
+  read -r -a c <<<"$(bench_choose_cores 4)"
+  start_sway "${c[1]}"
+  start_xvfb "${c[3]}"
+  WAYLAND_DISPLAY="$sway_socket" DISPLAY= taskset -c "${c[0]}" $out/bench/sanpo_fixed_any 1 &
+  client_w=$!
+  pids+=("$client_w")
+  WAYLAND_DISPLAY= DISPLAY="$xvfb_display" taskset -c "${c[2]}" $out/bench/sanpo_fixed_any 1 &
+  client_x=$!
+  pids+=("$client_x")
+  sleep 6
+  least_rss $client_w >"$out/least-w" &
+  sampler=$!
+  least_rss $client_x >"$out/least-x"
+  wait "$sampler"
+  printf '%s\tWayland\t%s\t%s\n' "$r" "$(kb $client_w VmHWM)" "$(cat "$out/least-w")" >>"$brows"
+  printf '%s\tX11\t%s\t%s\n' "$r" "$(kb $client_x VmHWM)" "$(cat "$out/least-x")" >>"$brows"
+  cleanup
+  pids=()
+  dirs=()
+done
+
 # One tick's work alone on each.
 pids=()
 read -r -a c <<<"$(bench_choose_cores 4)"
@@ -132,10 +170,10 @@ WAYLAND_DISPLAY= DISPLAY="$xvfb_display" taskset -c "${c[2]}" $out/bench/walk_st
   --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E "median|stddev" | sed 's/^WalkStepOnDisplay/X11    /' >>$out/wayland-tick.txt
 
-python3 - "$rows" "$repeats" "$seconds" "$out/wayland-tick.txt" "$load_before" "$(bench_machine_load)" >bench/wayland.md <<'PY'
+python3 - "$rows" "$repeats" "$seconds" "$out/wayland-tick.txt" "$load_before" "$(bench_machine_load)" "$brows" >bench/wayland.md <<'PY'
 import statistics, sys
 rows, repeats, seconds, tick = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-load_before, load_after = sys.argv[5], sys.argv[6]
+load_before, load_after, brows = sys.argv[5], sys.argv[6], sys.argv[7]
 data = {}
 for line in open(rows):
     r, name, cpu, server, hwm, rss, pss = line.split("\t")
@@ -165,6 +203,19 @@ x = {r: row for r, *row in [(y[0], *y[1:]) for y in data["X11"]]}
 ratio = lambda i: [w[r][i] / x[r][i] for r in w if x[r][i]]
 print("\nWayland against X11 in the same repeat, median (range): client CPU "
       f"{cell(ratio(0))}, server CPU {cell(ratio(1))}, peak RSS {cell(ratio(2))}, PSS {cell(ratio(4))}.\n")
+balloons = {}
+for line in open(brows):
+    r, name, hwm, least = line.split("\t")
+    balloons.setdefault(name, {})[int(r)] = (int(hwm), int(least))
+print("With balloons (each program asked for one a second after the last went, 12 s, the "
+      "same servers), peak RSS and the least RSS over the last 6 s, between balloons:\n")
+print("| window system | peak RSS MB | RSS between balloons MB |")
+print("|---|---|---|")
+for name in ("Wayland", "X11"):
+    v = balloons[name].values()
+    print(f"| {name} | {cell([h / 1024 for h, _ in v])} | {cell([l / 1024 for _, l in v])} |")
+diff = [(balloons["Wayland"][r][1] - balloons["X11"][r][1]) / 1024 for r in balloons["Wayland"]]
+print(f"\nBetween balloons, Wayland's RSS less X11's in the same repeat: {cell(diff)} MB.\n")
 print("One tick's work alone (the event pump, a walk step, and what the sleep sends first), "
       "Google Benchmark, 5 repetitions:\n")
 print("```")
@@ -173,14 +224,15 @@ print("```")
 PY
 cat >>bench/wayland.md <<'NOTE'
 
-Where the difference comes from: on X11 the server cuts the walker's window to its
-outline and composes it; on Wayland the program draws the damaged part of the stage into
-a shared-memory buffer itself, outline and all, and sends a new input region with every
-frame, and the compositor then composes the whole stage surface with pixman, which is
-why its CPU is above the X server's. The larger resident set is FreeType's faces
-and glyphs (drawn by the program here, by Xft's server-side glyph sets on X11),
-xkbcommon's keymap, and the stage's buffers (a strip of the output's width, up to
-three of them).
+Where the difference comes from: a tick makes three system calls on both (the send, the
+sleep, one read). On X11 the server cuts the walker's window to its outline and composes
+it; on Wayland the program draws the damaged part of the stage into a shared-memory
+buffer itself, outline and all, and sends the walker's outline as a new input region with
+every frame, one request for each of its 14 to 32 rectangles, each of which libwayland
+marshals into a closure of its own: most of what the client spends above X11. The
+compositor then composes the whole stage surface with pixman, which is why its CPU is
+above the X server's. Both let their faces go between uses; Wayland's higher peak is
+the start and the stage's buffers (a strip of the output's width, up to three of them).
 
 The one-tick benchmark runs the two one after the other, not side by side, so the
 machine's load shifts it between them; the paired table above is the comparison to go by.
