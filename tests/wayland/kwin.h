@@ -1,9 +1,10 @@
 // A private KWin for one test: `kwin_wayland --virtual` with an output of a given logical
 // size and scale, on a D-Bus session of its own, run as an unprivileged user (its binary
 // carries a file capability that the change of user refuses, so a copy without it runs).
-// It draws with software GL, on two threads: tests run many compositors at once. Screenshots come through its org.kde.KWin.ScreenShot2, which
-// answers only clients whose desktop file asks for it: a small Python client of ours, with
-// its desktop file in the compositor user's applications folder.
+// It draws with software GL, on two threads: tests run many compositors at once.
+// Screenshots come through its org.kde.KWin.ScreenShot2, which answers only clients whose
+// desktop file asks for it: a small Python client of ours, with its desktop file in the
+// compositor user's applications folder.
 #pragma once
 
 #include <memory>
