@@ -23,7 +23,7 @@ SANPO_TEST_PACKAGES=(
   xauth x11-xserver-utils
   openbox tint2 xfwm4 xfce4-panel xfconf dbus-daemon picom xcompmgr kwin-x11 kwin-style-breeze icewm
   mutter i3-wm
-  sway swaybg grim wtype xwayland kwin-wayland python3-dbus
+  sway swaybg grim wtype xwayland kwin-wayland libgl1-mesa-dri python3-dbus
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 locales
   desktop-file-utils man-db lintian dpkg-dev fakeroot file unzip
   git
