@@ -16,7 +16,7 @@ namespace wltest {
 // cannot be.
 std::pair<uid_t, gid_t> TestUser(const char* name);
 
-// A private runtime folder owned by `uid` and `gid`, made from `pattern` ("/tmp/x-XXXXXX").
+// A private runtime folder owned by `uid` and `gid`, made from the mkdtemp `pattern`.
 std::string PrivateFolder(const char* pattern, uid_t uid, gid_t gid);
 
 class Guarded {
