@@ -138,7 +138,10 @@ print("| per tick | " + " | ".join(n for n, _ in rows) + " | ratio |")
 print("|---|" + "---|" * (len(rows) + 1))
 for k in keys:
     vals = [r[k] for _, r in rows]
-    ratio = f"{vals[1] / vals[0]:.2f}" if all(v is not None for v in vals) and vals[0] else "n/a"
+    # A difference of two runs can come out a hair below zero where there is nothing.
+    vals = [None if v is None else max(v, 0.0) for v in vals]
+    known = all(v is not None for v in vals)
+    ratio = f"{vals[1] / vals[0]:.2f}" if known and vals[0] >= 0.05 else "n/a"
     cells = ["n/a" if v is None else (f"{v:.1f}" if v < 100 else f"{v:,.0f}") for v in vals]
     print(f"| {k} | " + " | ".join(cells) + f" | {ratio} |")
 print()
