@@ -1,6 +1,6 @@
-# What the benchmark scripts share; sourced by bench/run.sh, bench/wayland.sh and
-# bench/runtime_link.sh. A benchmark installs nothing: it names what is missing and stops,
-# so that a run measures the machine as it was and not an install in its middle.
+# What the benchmark scripts share, each of them sourcing it. A benchmark
+# installs nothing: it names what is missing and stops, so that a run measures the machine
+# as it was and not an install in its middle.
 
 # Stops with the list of the given Debian packages that are not installed.
 #   bench_need_packages PACKAGE...
@@ -14,6 +14,21 @@ bench_need_packages() {
   echo "$(basename "$0"): these packages are missing: ${missing[*]}" >&2
   echo "  install them (apt-get install ${missing[*]}) and run again" >&2
   exit 2
+}
+
+# Takes a leading `--cores LIST` off a script's arguments: BENCH_CORES (empty: choose the
+# least busy cores) and bench_option_words, how many words the caller shifts.
+#   bench_cores_option "$@"; shift "$bench_option_words"
+bench_cores_option() {
+  BENCH_CORES=
+  bench_option_words=0
+  [ "${1:-}" = --cores ] || return 0
+  if [ -z "${2:-}" ]; then
+    echo "$(basename "$0"): --cores needs a list of cores, such as 2-5,9" >&2
+    exit 2
+  fi
+  BENCH_CORES=$2
+  bench_option_words=2
 }
 
 # Time on a CPU of every thread of a process, in nanoseconds (schedstat's first field: the

@@ -14,11 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/common.sh
-BENCH_CORES=
-if [ "${1:-}" = --cores ]; then
-  BENCH_CORES=$2
-  shift 2
-fi
+bench_cores_option "$@"
+shift "$bench_option_words"
 rounds=${1:-7}
 seconds=${2:-5}
 . scripts/packages.sh

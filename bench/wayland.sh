@@ -10,11 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/common.sh
-BENCH_CORES=
-if [ "${1:-}" = --cores ]; then
-  BENCH_CORES=$2
-  shift 2
-fi
+bench_cores_option "$@"
+shift "$bench_option_words"
 repeats=${1:-6}
 seconds=${2:-20}
 warmup=3
