@@ -458,7 +458,19 @@ TEST_F(InputStormTest, AMinuteOfPressesMenusAndBoxesLeavesItWalkingAnsweringAndN
   // The first seconds: the menu and the box have been made, and closed each way, once.
   for (int i = 0; i < 2; ++i) MenuRound();
   for (int i = 0; i < 3; ++i) VersionRound();
-  const Watch::Resources first = watch->Held(start);
+  // The first look is taken with no face open: one used a moment ago (the box's, or a
+  // balloon's just spoken) is let go of at the program's next wait, and its glyphs' bytes
+  // with it, which every later look would otherwise count as a change.
+  Watch::Resources first = watch->Held(start);
+  const auto holdsAFace = [](const Watch::Resources& r) {
+    const auto sets = r.byType.find("GLYPHSET");
+    return sets != r.byType.end() && sets->second > 0;
+  };
+  for (const auto until = Clock::now() + std::chrono::seconds(3);
+       holdsAFace(first) && Clock::now() < until;) {
+    Nap(2);
+    first = watch->Held(start);
+  }
 
   std::vector<Watch::Resources> held{first};
   for (unsigned round = 0;; ++round) {
