@@ -14,9 +14,10 @@ SANPO_RUN_PACKAGES=(
 # What only the tests add: GoogleTest and the X extensions the X11 tests play the user and
 # count resources with, the second compiler, formatting (and git, which lists the files),
 # sanitizers' runtime, valgrind, the benchmarks' library, the tools' GIF writer, the
-# desktops the X11 tests run on, the Windows build under Wine (with the locales its
-# Japanese and English runs compile), and Debian's own tools for the installed files and
-# the package.
+# desktops the X11 tests run on, the compositors the Wayland tests run on (Mir's shell
+# with its X11 platform and its wallpaper's font), the Windows build under Wine (with the
+# locales its Japanese and English runs compile), and Debian's own tools for the
+# installed files and the package.
 SANPO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libxtst-dev libxres-dev
   clang clang-format libclang-rt-14-dev valgrind libbenchmark-dev libgif-dev
@@ -24,6 +25,7 @@ SANPO_TEST_PACKAGES=(
   openbox tint2 xfwm4 xfce4-panel xfconf dbus-daemon picom xcompmgr kwin-x11 kwin-style-breeze icewm
   mutter i3-wm
   sway swaybg grim wtype xwayland kwin-wayland libgl1-mesa-dri python3-dbus
+  phoc mir-demos mir-platform-graphics-x fonts-dejavu-core
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 locales
   desktop-file-utils man-db lintian dpkg-dev fakeroot file unzip
   git

@@ -9,16 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "guarded.h"
 #include "wlr-virtual-pointer.h"
 #include "xdg-shell.h"
 
 namespace wltest {
 namespace {
-
-[[noreturn]] void Fail(const char* why) {
-  std::fprintf(stderr, "wayland tests: %s\n", why);
-  std::abort();
-}
 
 struct PointerGlobals {
   wl_seat* seat = nullptr;
@@ -43,12 +39,12 @@ const wl_registry_listener kPointerRegistry = {OnPointerGlobal, OnGlobalRemove};
 VirtualPointer::VirtualPointer(const std::string& socket, int outputWidth, int outputHeight)
     : width_(outputWidth), height_(outputHeight) {
   display_ = wl_display_connect(socket.c_str());
-  if (display_ == nullptr) Fail("the virtual pointer cannot connect");
+  if (display_ == nullptr) AbortRun("the virtual pointer cannot connect");
   PointerGlobals g;
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kPointerRegistry, &g);
   wl_display_roundtrip(display_);
-  if (g.manager == nullptr) Fail("the compositor has no virtual pointers");
+  if (g.manager == nullptr) AbortRun("the compositor has no virtual pointers");
   pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.manager, g.seat);
   seat_ = g.seat;
   manager_ = g.manager;
@@ -159,7 +155,7 @@ void XdgConfigure(void* data, xdg_surface* xdg, std::uint32_t serial) {
   s->shown = s->width > 0;
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   const int fd = memfd_create("catcher", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) Fail("no shared memory");
+  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) AbortRun("no shared memory");
   void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   auto* px = static_cast<std::uint32_t*>(map);
   for (std::size_t i = 0; i < bytes / 4; ++i) px[i] = 0xFF808000;
@@ -197,7 +193,7 @@ const wl_registry_listener kCatcherRegistry = {OnCatcherGlobal, OnGlobalRemove};
 
 Catcher::Catcher(const std::string& socket) : s_(std::make_unique<State>()) {
   s_->display = wl_display_connect(socket.c_str());
-  if (s_->display == nullptr) Fail("the catcher cannot connect");
+  if (s_->display == nullptr) AbortRun("the catcher cannot connect");
   s_->registry = wl_display_get_registry(s_->display);
   wl_registry_add_listener(s_->registry, &kCatcherRegistry, s_.get());
   wl_display_roundtrip(s_->display);

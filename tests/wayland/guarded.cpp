@@ -10,16 +10,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace wltest {
-namespace {
 
-[[noreturn]] void Fail(const std::string& why) {
+void AbortRun(const std::string& why) {
   std::fprintf(stderr, "wayland tests: %s\n", why.c_str());
   std::abort();
 }
 
-}  // namespace
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 std::pair<uid_t, gid_t> TestUser(const char* name) {
   if (geteuid() != 0) return {geteuid(), getegid()};
@@ -28,18 +34,19 @@ std::pair<uid_t, gid_t> TestUser(const char* name) {
         std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") + name +
         " >/dev/null 2>&1";
     if (std::system(add.c_str()) != 0 && getpwnam(name) == nullptr) {
-      Fail(std::string("cannot add the user ") + name);
+      AbortRun(std::string("cannot add the user ") + name);
     }
   }
   const passwd* p = getpwnam(name);
-  if (p == nullptr) Fail(std::string("no user ") + name);
+  if (p == nullptr) AbortRun(std::string("no user ") + name);
   return {p->pw_uid, p->pw_gid};
 }
 
 std::string PrivateFolder(const char* pattern, uid_t uid, gid_t gid) {
   std::string path = pattern;
-  if (mkdtemp(path.data()) == nullptr) Fail("no runtime folder");
-  if (chown(path.c_str(), uid, gid) != 0 || chmod(path.c_str(), 0700) != 0) Fail("runtime folder");
+  if (mkdtemp(path.data()) == nullptr) AbortRun("no runtime folder");
+  if (chown(path.c_str(), uid, gid) != 0 || chmod(path.c_str(), 0700) != 0)
+    AbortRun("runtime folder");
   return path;
 }
 
@@ -63,7 +70,7 @@ Guarded::Guarded(const std::vector<std::string>& argv, const std::vector<std::st
   // The guardian reads the lifeline, which only this process writes to; its end closes
   // with the process.
   int lifeline[2];
-  if (pipe2(lifeline, O_CLOEXEC) != 0) Fail("no pipe");
+  if (pipe2(lifeline, O_CLOEXEC) != 0) AbortRun("no pipe");
   std::fflush(nullptr);
   pid_ = fork();
   if (pid_ == 0) {

@@ -12,6 +12,13 @@
 
 namespace wltest {
 
+// Ends the whole run with `why` on standard error: a compositor the tests cannot start
+// or reach leaves nothing to test.
+[[noreturn]] void AbortRun(const std::string& why);
+
+// The whole of a file, or empty.
+std::string Slurp(const std::string& path);
+
 // The unprivileged user `name` (uid and gid), made if missing; aborts the run if it
 // cannot be.
 std::pair<uid_t, gid_t> TestUser(const char* name);

@@ -40,18 +40,6 @@ with open(sys.argv[1] + '.part', 'wb') as out:
 os.rename(sys.argv[1] + '.part', sys.argv[1])
 )";
 
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "wayland tests: %s\n", why.c_str());
-  std::abort();
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void Write(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
   chmod(path.c_str(), 0644);
@@ -69,7 +57,7 @@ Kwin::Kwin(KwinOptions options) : options_(options) {
   const std::string binary = dir_ + "/kwin_wayland";
   std::error_code error;
   std::filesystem::copy_file("/usr/bin/kwin_wayland", binary, error);
-  if (error) Fail("cannot copy kwin_wayland: " + error.message());
+  if (error) AbortRun("cannot copy kwin_wayland: " + error.message());
   // KWin checks the caller's executable against the desktop files' Exec lines and takes
   // the first that matches: ours has the name of Debian's own entry for the interpreter,
   // so that it replaces that one for this user.
@@ -81,7 +69,7 @@ Kwin::Kwin(KwinOptions options) : options_(options) {
             "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
   Write(dir_ + "/shot.py", kShotClient);
   for (const char* sub : {"/.local", "/.local/share", "/.local/share/applications"}) {
-    if (chown((dir_ + sub).c_str(), uid_, gid_) != 0) Fail("applications folder");
+    if (chown((dir_ + sub).c_str(), uid_, gid_) != 0) AbortRun("applications folder");
   }
 
   char scale[32];
@@ -116,27 +104,27 @@ Kwin::Kwin(KwinOptions options) : options_(options) {
   // Ready once its socket is there and a screenshot comes back: the screenshot effect is
   // loaded a while after the socket.
   for (int wait = 0; wait < 1500; ++wait) {
-    if (process_->Ended()) Fail("kwin ended at start:\n" + Log());
+    if (process_->Ended()) AbortRun("kwin ended at start:\n" + Log());
     struct stat st {};
     if (stat(socket_.c_str(), &st) == 0 && stat((dir_ + "/bus").c_str(), &st) == 0) break;
     usleep(10000);
   }
   bus_ = Slurp(dir_ + "/bus");
   while (!bus_.empty() && (bus_.back() == '\n' || bus_.back() == ' ')) bus_.pop_back();
-  if (bus_.empty()) Fail("kwin did not start:\n" + Log());
+  if (bus_.empty()) AbortRun("kwin did not start:\n" + Log());
   bool shot = false;
   for (int wait = 0; wait < 100 && !shot; ++wait) {
     shot = !Screenshot().pixels.empty();
     if (!shot) usleep(50000);
   }
-  if (!shot) Fail("kwin gave no screenshot:\n" + Log() + Slurp(dir_ + "/shot.log"));
+  if (!shot) AbortRun("kwin gave no screenshot:\n" + Log() + Slurp(dir_ + "/shot.log"));
   for (int wait = 0; options_.xwayland && wait < 1000; ++wait) {
     xdisplay_ = Slurp(dir_ + "/display");
     while (!xdisplay_.empty() && xdisplay_.back() == '\n') xdisplay_.pop_back();
     if (!xdisplay_.empty()) return;
     usleep(10000);
   }
-  if (options_.xwayland) Fail("kwin started no Xwayland:\n" + Log());
+  if (options_.xwayland) AbortRun("kwin started no Xwayland:\n" + Log());
 }
 
 Kwin::~Kwin() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "kwin_fixture.h"
+#include "panel_checks.h"
 #include "platform/display_scale.h"
 #include "platform/png/png.h"
 #include "walker/frm_Version.h"
@@ -27,113 +28,26 @@ class KwinScaleTest : public KwinProgramTest, public ::testing::WithParamInterfa
   void SetUp() override { StartKwin(GetParam().scale, GetParam().panel); }
 };
 
-// Every device pixel of `box`: what `want` gives for it where it is one of ours, else the
-// desktop. Counts and reports the wrong ones.
-int ExpectPixels(const tk::Raster& shot, const PixelRect& box,
-                 const std::function<std::optional<std::uint32_t>(int x, int y)>& want) {
-  int wrong = 0;
-  for (int y = std::max(0, box.top); y < std::min(shot.height, box.bottom); ++y) {
-    for (int x = std::max(0, box.left); x < std::min(shot.width, box.right); ++x) {
-      const std::uint32_t expected = want(x, y).value_or(wltest::kBackground);
-      if (shot.At(x, y) != expected && ++wrong <= 5) {
-        ADD_FAILURE() << "device pixel " << x << "," << y << " is " << std::hex << shot.At(x, y)
-                      << ", not " << expected;
-      }
-    }
-  }
-  return wrong;
-}
-
 TEST_P(KwinScaleTest, EveryFrameIsItsRecordInBlocksStandingOnThePanel) {
   const int k = GetParam().k;
   EXPECT_TRUE(Sys().Fractional()) << "KWin offers fractional scales";
   ASSERT_EQ(Sys().DeviceScale().K(), k);
   StartUp(Walker(false, false, 0.5f));
-  const std::uint32_t colour = wl::Opaque(frmWalker->BackColor());
   for (int tick = 0; tick <= 13; ++tick) {
     if (tick > 0) Tick();
     if (tick % 7 != 0 && tick != 13) continue;
     SCOPED_TRACE("tick " + std::to_string(tick));
-    const int index = mod_Sub::FigureBase + mod_Sub::FrameNo;
-    const tk::Region outline = RegionOf(mod_RGN_Proc::FrameRgn[index]);
-    const PixelRect at = PixelsOf(*frmWalker);  // logical
     const tk::Raster shot = Shot();
     ASSERT_EQ(shot.width, Device(kWidth)) << "the output's own pixels";
-    // Where k does not divide the panel's top edge, every window stands the remainder
-    // lower than k times its logical place.
-    const int shift = PanelTop() % k;
-    EXPECT_EQ(at.bottom * k + shift, PanelTop()) << "the window ends where the panel begins";
-    const int wrong =
-        ExpectPixels(shot, {0, PanelTop() - 64 * k, shot.width, PanelTop()},
-                     [&](int x, int y) -> std::optional<std::uint32_t> {
-                       const int lx = x / k, ly = (y - shift) / k;
-                       if (at.Contains(lx, ly) && outline.Contains(lx - at.left, ly - at.top))
-                         return colour;
-                       return std::nullopt;
-                     });
-    EXPECT_EQ(wrong, 0);
-    int lowest = -1;
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = at.left * k; x < at.right * k; ++x) {
-        if (shot.At(x, y) == colour) lowest = y;
-      }
-    }
-    EXPECT_EQ(lowest, PanelTop() - 1) << "the figure's lowest row is on the panel's top edge";
-    EXPECT_EQ(shot.At(at.left * k + 5, PanelTop()), wltest::kBar) << "the panel is untouched";
+    wltest::ExpectWalkerOnPanel(shot, k, PanelTop());
   }
 }
 
 TEST_P(KwinScaleTest, TheBalloonIsItsPicturesInBlocksWithItsOutlineClosed) {
-  const int k = GetParam().k;
   StartUp(Walker(false, false, 0.02f));
   Tick();
   ShowBalloonHere("おさんぽ、おさんぽ～");
-  const PixelRect pl = PixelsOf(*frmL), pc = PixelsOf(*frmC), pr = PixelsOf(*frmR);
-  const PixelRect walker = PixelsOf(*frmWalker);
-  const tk::Region left = RegionOf(mod_RGN_pop::CapRgn[0]);
-  const tk::Region right = RegionOf(mod_RGN_pop::CapRgn[1]);
-  const tk::Picture leftPicture = frmC->Picture1(0).Picture();
-  const tk::Picture rightPicture = frmC->Picture1(1).Picture();
-  ASSERT_TRUE(leftPicture && rightPicture);
-  const tk::Raster shot = Shot();
-  const int shift = PanelTop() % k;  // every window stands that much lower
-  const PixelRect box{pl.left * k, pl.top * k + shift, pr.right * k, pl.bottom * k + shift};
-  // The caps exactly, each pixel a block; the strip's pixels grey (white, black, or the
-  // text's shades of grey), never a mix with the desktop's blue.
-  // The strip's own pixels are looked at below.
-  int wrong = ExpectPixels(shot, box, [&](int x, int y) -> std::optional<std::uint32_t> {
-    const int lx = x / k, ly = (y - shift) / k;
-    auto cap = [&](const PixelRect& at, const tk::Region& outline,
-                   const tk::Picture& picture) -> std::optional<std::uint32_t> {
-      if (!at.Contains(lx, ly) || !outline.Contains(lx - at.left, ly - at.top)) return std::nullopt;
-      return picture->At(lx - at.left, ly - at.top) | 0xFF000000u;
-    };
-    if (auto c = cap(pl, left, leftPicture)) return c;
-    if (auto c = cap(pr, right, rightPicture)) return c;
-    if (pc.Contains(lx, ly) || walker.Contains(lx, ly)) return shot.At(x, y);
-    return std::nullopt;
-  });
-  for (int y = pc.top * k + shift; y < pc.bottom * k + shift; ++y) {
-    for (int x = pc.left * k; x < pc.right * k; ++x) {
-      const std::uint32_t p = shot.At(x, y);
-      const bool grey = (p >> 16 & 0xFF) == (p >> 8 & 0xFF) && (p >> 8 & 0xFF) == (p & 0xFF);
-      if (!grey && ++wrong <= 5) ADD_FAILURE() << "strip pixel " << x << "," << y << std::hex << p;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-  // Closed: no white pixel touches the desktop.
-  int leaks = 0;
-  for (int y = box.top; y < box.bottom; ++y) {
-    for (int x = box.left; x < box.right; ++x) {
-      if ((shot.At(x, y) & 0xFFFFFF) != 0xFFFFFF) continue;
-      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-        if (shot.At(x + dx, y + dy) == wltest::kBackground && ++leaks <= 5) {
-          ADD_FAILURE() << "white at " << x << "," << y << " touches the desktop";
-        }
-      }
-    }
-  }
-  EXPECT_EQ(leaks, 0);
+  wltest::ExpectBalloonClosed(Shot(), GetParam().k, PanelTop());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KwinScaleTest,

@@ -35,18 +35,13 @@ struct Panel::State {
 
 namespace {
 
-[[noreturn]] void Fail(const char* why) {
-  std::fprintf(stderr, "wayland tests: %s\n", why);
-  std::abort();
-}
-
 void Fill(Layer& l, std::uint32_t width, std::uint32_t height) {
   if (l.buffer != nullptr) wl_buffer_destroy(l.buffer);
   const std::size_t bytes = std::size_t{width} * height * 4;
   const int fd = memfd_create("panel", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) Fail("no shared memory");
+  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) AbortRun("no shared memory");
   void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (map == MAP_FAILED) Fail("no shared memory");
+  if (map == MAP_FAILED) AbortRun("no shared memory");
   auto* px = static_cast<std::uint32_t*>(map);
   for (std::size_t i = 0; i < bytes / 4; ++i) px[i] = l.colour;
   munmap(map, bytes);
@@ -113,12 +108,12 @@ void Close(Layer& l) {
 
 Panel::Panel(const std::string& socket, int height) : s_(std::make_unique<State>()) {
   s_->display = wl_display_connect(socket.c_str());
-  if (s_->display == nullptr) Fail("the panel cannot connect");
+  if (s_->display == nullptr) AbortRun("the panel cannot connect");
   s_->registry = wl_display_get_registry(s_->display);
   wl_registry_add_listener(s_->registry, &kRegistry, s_.get());
   wl_display_roundtrip(s_->display);
   if (s_->shell == nullptr || s_->compositor == nullptr || s_->shm == nullptr) {
-    Fail("the compositor has no layer shell for the panel");
+    AbortRun("the compositor has no layer shell for the panel");
   }
   Layer& back = s_->background;
   Open(*s_, back, kBackground, ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, "test-background");
@@ -133,7 +128,7 @@ Panel::Panel(const std::string& socket, int height) : s_(std::make_unique<State>
                                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
   SetHeight(height);
   for (int i = 0; i < 300 && !back.shown; ++i) Pump(10);
-  if (!back.shown) Fail("the compositor did not show the test's background");
+  if (!back.shown) AbortRun("the compositor did not show the test's background");
 }
 
 void Panel::SetHeight(int height) {
@@ -143,7 +138,7 @@ void Panel::SetHeight(int height) {
   p.shown = false;
   wl_surface_commit(p.surface);
   for (int i = 0; i < 300 && !p.shown; ++i) Pump(10);
-  if (!p.shown) Fail("the compositor did not place the test's panel");
+  if (!p.shown) AbortRun("the compositor did not place the test's panel");
   wl_display_roundtrip(s_->display);
 }
 

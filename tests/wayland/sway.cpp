@@ -13,15 +13,12 @@
 #include <sstream>
 #include <vector>
 
+#include "grim.h"
+
 namespace wltest {
 namespace {
 
 constexpr const char* kUser = "sanpo-sway";
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "wayland tests: %s\n", why.c_str());
-  std::abort();
-}
 
 std::string FirstEntry(const std::string& dir, const std::string& prefix, const std::string& not_) {
   std::string found;
@@ -35,13 +32,6 @@ std::string FirstEntry(const std::string& dir, const std::string& prefix, const 
     closedir(d);
   }
   return found;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -85,12 +75,12 @@ void Sway::WriteConfig() const {
 
 void Sway::WaitForSockets() {
   for (int wait = 0; wait < 2000 && (socket_.empty() || ipc_.empty()); ++wait) {
-    if (process_->Ended()) Fail("sway ended at start");
+    if (process_->Ended()) AbortRun("sway ended at start");
     socket_ = FirstEntry(dir_, "wayland-", ".lock");
     ipc_ = FirstEntry(dir_, "sway-ipc.", "");
     usleep(5000);
   }
-  if (socket_.empty() || ipc_.empty()) Fail("sway did not start");
+  if (socket_.empty() || ipc_.empty()) AbortRun("sway did not start");
 }
 
 void Sway::WaitForBarsRoom() {
@@ -145,27 +135,7 @@ std::string Sway::Message(const std::string& type, const std::string& payload) {
 }
 
 tk::Raster Sway::Screenshot() {
-  const std::string out = dir_ + "/shot-" + std::to_string(getpid()) + ".ppm";
-  const std::string cmd = "WAYLAND_DISPLAY='" + socket_ + "' grim -t ppm '" + out + "' 2>/dev/null";
-  tk::Raster img;
-  if (std::system(cmd.c_str()) != 0) return img;
-  std::ifstream in(out, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  in.get();
-  if (magic != "P6" || w <= 0 || h <= 0 || max != 255) return img;
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-  img.width = w;
-  img.height = h;
-  img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (std::size_t i = 0; i < img.pixels.size(); ++i) {
-    img.pixels[i] = 0xFF000000u | std::uint32_t{rgb[i * 3]} << 16 |
-                    std::uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
-  }
-  std::remove(out.c_str());
-  return img;
+  return GrimShot(socket_, dir_ + "/shot-" + std::to_string(getpid()) + ".ppm");
 }
 
 tk::PixelRect MenuOn(const tk::Raster& shot) {
