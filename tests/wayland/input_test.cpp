@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "clients.h"
+#include "pointer_spots.h"
 #include "program_fixture.h"
 #include "support/child_process.h"
 #include "walker/frm_Version.h"
@@ -21,30 +22,6 @@ namespace {
 using tk::PixelRect;
 using wltest::ProgramTest;
 
-// A pixel of the walker's window inside its outline, and one outside it.
-struct Spots {
-  int insideX = -1, insideY = -1, outsideX = -1, outsideY = -1;
-};
-
-Spots SpotsOf(const PixelRect& at, const tk::Region& outline) {
-  Spots s;
-  // A figure pixel with figure pixels all round, so that a pointer a pixel off still hits.
-  for (int y = 1; y + 1 < at.bottom - at.top && s.insideX < 0; ++y) {
-    for (int x = 1; x + 1 < at.right - at.left && s.insideX < 0; ++x) {
-      bool solid = true;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) solid = solid && outline.Contains(x + dx, y + dy);
-      if (solid) s.insideX = at.left + x, s.insideY = at.top + y;
-    }
-  }
-  for (int y = 0; y < at.bottom - at.top && s.outsideX < 0; ++y) {
-    for (int x = 0; x < at.right - at.left && s.outsideX < 0; ++x) {
-      if (!outline.Contains(x, y)) s.outsideX = at.left + x, s.outsideY = at.top + y;
-    }
-  }
-  return s;
-}
-
 class InputTest : public ProgramTest {
  protected:
   void SetUp() override {
@@ -52,7 +29,7 @@ class InputTest : public ProgramTest {
     StartUp(Walker(false, false, 0.5f));
     Shot();
     const int index = mod_Sub::FigureBase + mod_Sub::FrameNo;
-    spots = SpotsOf(PixelsOf(*frmWalker), RegionOf(mod_RGN_Proc::FrameRgn[index]));
+    spots = wltest::SpotsOf(PixelsOf(*frmWalker), RegionOf(mod_RGN_Proc::FrameRgn[index]));
     ASSERT_GE(spots.insideX, 0);
     ASSERT_GE(spots.outsideX, 0);
     // The pointer moves in the desktop's logical pixels.
@@ -100,7 +77,7 @@ class InputTest : public ProgramTest {
       EXPECT_EQ(events[0].y / k, spots.insideY - at.top);
     }
   }
-  Spots spots;
+  wltest::Spots spots;
   std::unique_ptr<wltest::VirtualPointer> mouse;
 };
 
@@ -138,23 +115,8 @@ TEST_F(InputTest, APressOnAClearPixelGoesToTheWindowBelowAndNotToUs) {
 }
 
 TEST_F(InputTest, ARightPressOpensTheMenuAtThePointerAndAClickOutsideClosesIt) {
-  std::atomic<bool> done{false};
-  PixelRect menu;
-  std::thread user([&] {
-    mouse->Click(spots.insideX, spots.insideY, BTN_RIGHT);
-    for (int i = 0; i < 200 && menu.Empty(); ++i) {
-      usleep(20000);
-      menu = wltest::MenuOn(sway->Screenshot());
-    }
-    mouse->Click(20, 20, BTN_LEFT);  // on the bare desktop
-    done = true;
-  });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done && std::chrono::steady_clock::now() < until) {
-    Sys().WaitForInput(Sys().Milliseconds() + 20);
-    tk::DoEvents();  // the menu opens, and waits, in here
-  }
-  user.join();
+  const PixelRect menu = MenuOfARightPressThenAClickAway(
+      *mouse, [this] { return sway->Screenshot(); }, spots.insideX, spots.insideY);
   ASSERT_FALSE(menu.Empty()) << "the menu was shown";
   // At the pointer, flipped up where the output ends below it.
   EXPECT_TRUE(menu.left == spots.insideX || menu.right == spots.insideX + 1) << menu.left;

@@ -22,7 +22,7 @@ Mir::Mir(MirOptions options) : options_(options) {
   dir_ = PrivateFolder("/tmp/sanpo-mir-XXXXXX", uid, gid);
   const std::string device = std::to_string(options_.width * options_.scale) + "x" +
                              std::to_string(options_.height * options_.scale);
-  std::string extensions = "zwlr_screencopy_manager_v1";
+  std::string extensions = "zwlr_screencopy_manager_v1:zwlr_virtual_pointer_manager_v1";
   if (options_.layerShell) extensions += ":zwlr_layer_shell_v1";
   // The X server tells its display once it takes connections; Mir's window on it is the
   // output, WIDTHxHEIGHT in device pixels with the scale after the caret. Mir takes seconds

@@ -1,8 +1,9 @@
 // A private Mir (miral-shell) for one test: its own unprivileged user and runtime folder,
 // one output of a given logical size at a whole scale. Mir has no headless platform of
 // its own here: it shows its output in a window of an X server it starts for itself
-// (Xvfb), drawing with Mesa's software GL. Screenshots through wlr screencopy, an
-// extension Mir offers only when asked, as it does the layer shell.
+// (Xvfb), drawing with Mesa's software GL. Screenshots through wlr screencopy, and the
+// tests' virtual pointer: extensions Mir offers only when asked, as it does the layer
+// shell.
 #pragma once
 
 #include <memory>

@@ -2,8 +2,9 @@
 // panel: phoc (wlroots, headless) and Mir (miral-shell), at output scales 1 and 2. Neither
 // offers fractional scales, so the program takes the whole-scale path: every logical
 // pixel a k x k block, no blended pixel, the figure's lowest row on the panel's top edge
-// and on it again when the panel grows, the balloon's outline closed. And Mir as it
-// starts by default, without the layer shell: the program says so in one line.
+// and on it again when the panel grows, the balloon's outline closed; a right press on
+// the figure opens the menu at the pointer. And Mir as it starts by default, without the
+// layer shell: the program says so in one line.
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "panel.h"
 #include "panel_checks.h"
 #include "phoc.h"
+#include "pointer_spots.h"
 #include "program_fixture.h"
 #include "support/child_process.h"
 
@@ -98,6 +100,49 @@ TEST_P(PanelGrowsTest, APanelMadeTallerWhileRunningTakesTheWalkerUpWithIt) {
   wltest::ExpectWalkerOnPanel(Shot(), K(), PanelTop());
 }
 
+// A pointer of the test's own (a virtual one) on the same desktops.
+class PointerTest : public PhocMirTest {
+ protected:
+  void SetUp() override {
+    PhocMirTest::SetUp();
+    StartUp(Walker(false, false, 0.5f));
+    Shot();
+    const int index = mod_Sub::FigureBase + mod_Sub::FrameNo;
+    spots = wltest::SpotsOf(PixelsOf(*frmWalker), RegionOf(mod_RGN_Proc::FrameRgn[index]));
+    ASSERT_GE(spots.insideX, 0);
+    // The pointer moves in the desktop's logical pixels.
+    mouse = std::make_unique<wltest::VirtualPointer>(compositor->Socket(), kWidth, kHeight);
+    for (int turn = 0; turn < 500 && !Sys().HasPointer(); ++turn) {
+      Sys().WaitForInput(Sys().Milliseconds() + 10);
+      std::vector<tk::Event> ignored;
+      Sys().PollEvents(ignored);
+    }
+    ASSERT_TRUE(Sys().HasPointer()) << "the program took up the seat's pointer";
+    Sys().Roundtrip();
+  }
+  void TearDown() override {
+    mouse.reset();  // before its compositor goes
+    PhocMirTest::TearDown();
+  }
+  wltest::Spots spots;
+  std::unique_ptr<wltest::VirtualPointer> mouse;
+};
+
+TEST_P(PointerTest, ARightPressOnTheFigureOpensTheMenuAtThePointerAndAClickOutsideClosesIt) {
+  const tk::PixelRect menu = MenuOfARightPressThenAClickAway(
+      *mouse, [this] { return compositor->Screenshot(); }, spots.insideX, spots.insideY);
+  const int k = K();
+  ASSERT_FALSE(menu.Empty()) << "the menu was shown";
+  // At the pointer (device pixels on the shot), flipped up where the panel is below it.
+  EXPECT_TRUE(menu.left == spots.insideX * k || menu.right == (spots.insideX + 1) * k)
+      << menu.left << ".." << menu.right;
+  EXPECT_TRUE(menu.top == spots.insideY * k || menu.bottom == (spots.insideY + 1) * k)
+      << menu.top << ".." << menu.bottom;
+  EXPECT_GE(menu.bottom - menu.top, 40 * k) << "two entries and a separator";
+  EXPECT_TRUE(wltest::MenuOn(Shot()).Empty()) << "the click outside closed it";
+  EXPECT_EQ(tk::testing::LoadedForms(), 1u) << "and picked nothing";
+}
+
 std::string NameOf(const ::testing::TestParamInfo<DesktopCase>& info) {
   const DesktopCase& c = info.param;
   return std::string(c.kind == Kind::kPhoc ? "phoc" : "mir") + "_at_" + std::to_string(c.scale) +
@@ -114,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, PhocMirTest,
 INSTANTIATE_TEST_SUITE_P(Desktops, PanelGrowsTest,
                          ::testing::Values(DesktopCase{Kind::kPhoc, 2},
                                            DesktopCase{Kind::kMir, 1, true, true}),
+                         NameOf);
+INSTANTIATE_TEST_SUITE_P(Desktops, PointerTest,
+                         ::testing::Values(DesktopCase{Kind::kPhoc, 2}, DesktopCase{Kind::kMir, 1}),
                          NameOf);
 
 // Mir offers the layer shell only when asked to: as it starts by default, the program

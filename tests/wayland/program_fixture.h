@@ -6,15 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/input-event-codes.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "balloon/frmC.h"
 #include "balloon/frmL.h"
 #include "balloon/frmR.h"
 #include "balloon/mod_RGN_pop.h"
+#include "clients.h"
 #include "platform/app.h"
 #include "platform/numbers.h"
 #include "platform/testing.h"
@@ -59,6 +66,32 @@ class ProgramDriver : public ::testing::Test, protected program_state::Steps {
       last = std::move(shot);
     }
     return last;
+  }
+  // A user's right press at `x`, `y` (the desktop's logical pixels), then, once `shoot`
+  // shows the menu, a click on the bare desktop near its top left corner, while the
+  // program's event pump runs (the menu opens, and waits, in there). Returns the menu's
+  // frame as the shots showed it open, or empty.
+  tk::PixelRect MenuOfARightPressThenAClickAway(VirtualPointer& mouse,
+                                                const std::function<tk::Raster()>& shoot, int x,
+                                                int y) {
+    std::atomic<bool> done{false};
+    tk::PixelRect menu;
+    std::thread user([&] {
+      mouse.Click(x, y, BTN_RIGHT);
+      for (int i = 0; i < 200 && menu.Empty(); ++i) {
+        usleep(20000);
+        menu = MenuOn(shoot());
+      }
+      mouse.Click(20, 20, BTN_LEFT);
+      done = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < until) {
+      Sys().WaitForInput(Sys().Milliseconds() + 20);
+      tk::DoEvents();
+    }
+    user.join();
+    return menu;
   }
   // Forms' pixels (PixelsOf) start at the usable area's top on Wayland, which is the
   // output's top while the only panel is at the bottom.
