@@ -27,8 +27,9 @@ Mir::Mir(MirOptions options) : options_(options) {
   // The X server tells its display once it takes connections; Mir's window on it is the
   // output, WIDTHxHEIGHT in device pixels with the scale after the caret. Mir takes seconds
   // over a request to end, and half a minute when its X server has gone first: it keeps
-  // out of the guardian's request to the group, in a session of its own, and is killed
-  // when this shell ends instead; a Mir that ends of itself takes its X server along.
+  // out of the guardian's request to the group, in a session of its own, and this shell
+  // kills it, or it dies with this shell. The shell ends only once both have gone, lest the
+  // guardian's last word cut short the X server's removal of its lock file and socket.
   const std::string xvfb =
       "Xvfb -displayfd 3 -screen 0 " + device + "x24 -nolisten tcp 3>x-display 2>xvfb.log &\n";
   const std::string mir =
@@ -40,7 +41,11 @@ Mir::Mir(MirOptions options) : options_(options) {
                             "while [ ! -s x-display ]; do\n"
                             "  kill -0 $xvfb 2>/dev/null || exit 1; sleep 0.02\n"
                             "done\n" +
-                            mir + "wait $!\nkill $xvfb\n";
+                            mir +
+                            "mir=$!\n"
+                            "trap 'kill -KILL $mir; wait $mir; wait $xvfb; exit 0' TERM\n"
+                            "wait $mir\n"
+                            "kill $xvfb; wait $xvfb\n";
   process_ = std::make_unique<Guarded>(
       std::vector<std::string>{"sh", "-c", start},
       std::vector<std::string>{"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_,

@@ -1,7 +1,10 @@
 #include "phoc.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +19,29 @@ namespace {
 
 constexpr const char* kUser = "sanpo-phoc";
 
+// phoc readies an X display for Xwayland as it starts (a lock file naming its process, and
+// a socket), and leaves both behind when it is ended. Those of `uid` whose process is gone
+// are stale: removed, as an X server would before taking the display.
+void RemoveStaleXDisplays(uid_t uid) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= 7 || name.rfind(".X", 0) != 0 || !name.ends_with("-lock")) continue;
+    struct stat st {};
+    if (lstat(entry.path().c_str(), &st) != 0 || st.st_uid != uid) continue;
+    const long pid = std::strtol(Slurp(entry.path().string()).c_str(), nullptr, 10);
+    if (pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+    const std::string socket = "/tmp/.X11-unix/X" + name.substr(2, name.size() - 7);
+    if (lstat(socket.c_str(), &st) == 0 && st.st_uid == uid) std::remove(socket.c_str());
+    std::remove(entry.path().c_str());
+  }
+}
+
 }  // namespace
 
 Phoc::Phoc(PhocOptions options) : options_(options) {
   const auto [uid, gid] = TestUser(kUser);
+  uid_ = uid;
   dir_ = PrivateFolder("/tmp/sanpo-phoc-XXXXXX", uid, gid);
   // The headless backend makes an output named HEADLESS-1; its mode is in device pixels.
   const std::string config = dir_ + "/phoc.ini";
@@ -46,6 +68,7 @@ Phoc::Phoc(PhocOptions options) : options_(options) {
 Phoc::~Phoc() {
   if (!process_ || !process_->Owner()) return;
   process_->Stop();
+  RemoveStaleXDisplays(uid_);
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }

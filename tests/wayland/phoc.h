@@ -33,6 +33,7 @@ class Phoc : public Compositor {
 
  private:
   PhocOptions options_;
+  uid_t uid_ = 0;
   std::unique_ptr<Guarded> process_;
   std::string dir_;
   std::string socket_;
