@@ -12,7 +12,7 @@ struct LackCase {
   const char* said;
 };
 
-constexpr wl::Offer kAll{true, 4, true, true, true};
+constexpr wl::Offer kAll{true, 4, true, true, true, true};
 
 wl::Offer With(void (*change)(wl::Offer&)) {
   wl::Offer o = kAll;
@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "offers the layer shell at version 2, and version 3 or later is needed"},
         LackCase{"old_compositor", With([](wl::Offer& o) { o.compositor = false; }),
                  "offers no compositor of version 4"},
+        LackCase{"no_subcompositor", With([](wl::Offer& o) { o.subcompositor = false; }),
+                 "offers no subcompositor"},
         LackCase{"no_shared_memory", With([](wl::Offer& o) { o.sharedMemory = false; }),
                  "offers no shared memory"},
         LackCase{"no_xdg_shell", With([](wl::Offer& o) { o.xdgShell = false; }),

@@ -8,6 +8,13 @@
 namespace wl {
 namespace {
 constexpr std::size_t kMaxBuffers = 3;
+
+void Released(void* data, wl_buffer*) {
+  auto* b = static_cast<Buffer*>(data);
+  b->busy = false;
+  if (b->pool != nullptr) b->pool->Released();
+}
+
 }  // namespace
 
 void AddDamage(std::vector<tk::PixelRect>& list, tk::PixelRect r) {
@@ -27,40 +34,18 @@ void AddDamage(std::vector<tk::PixelRect>& list, tk::PixelRect r) {
   list.push_back(r);
 }
 
-BufferPool::~BufferPool() {
-  for (auto& b : buffers_) Free(b.get());
+void FreeBuffer(Buffer& b) {
+  if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
+  if (b.pixels != nullptr) munmap(b.pixels, b.bytes);
+  b.buffer = nullptr;
+  b.pixels = nullptr;
 }
 
-void BufferPool::Free(Buffer* b) {
-  if (b->buffer != nullptr) wl_buffer_destroy(b->buffer);
-  if (b->pixels != nullptr) munmap(b->pixels, b->bytes);
-  b->buffer = nullptr;
-  b->pixels = nullptr;
-}
-
-void BufferPool::Released(void* data, wl_buffer*) {
-  auto* b = static_cast<Buffer*>(data);
-  b->busy = false;
-  if (b->pool->onRelease_) b->pool->onRelease_();
-}
-
-Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height) {
-  // Buffers of another size go once the compositor lets them go.
-  for (auto& b : buffers_) {
-    if (b->width != width || b->height != height) b->retired = true;
-  }
-  std::erase_if(buffers_, [this](const std::unique_ptr<Buffer>& b) {
-    if (!b->retired || b->busy) return false;
-    Free(b.get());
-    return true;
-  });
-  for (auto& b : buffers_) {
-    if (!b->busy && !b->retired) return b.get();
-  }
-  if (buffers_.size() >= kMaxBuffers || width <= 0 || height <= 0) return nullptr;
-
+std::unique_ptr<Buffer> NewBuffer(wl_shm* shm, std::int32_t width, std::int32_t height,
+                                  BufferPool* pool) {
+  if (width <= 0 || height <= 0) return nullptr;
   auto b = std::make_unique<Buffer>();
-  b->pool = this;
+  b->pool = pool;
   b->width = width;
   b->height = height;
   b->bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -76,13 +61,37 @@ Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height) {
     return nullptr;
   }
   b->pixels = static_cast<std::uint32_t*>(map);
-  wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(b->bytes));
-  b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
-  wl_shm_pool_destroy(pool);
+  wl_shm_pool* shmPool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(b->bytes));
+  b->buffer =
+      wl_shm_pool_create_buffer(shmPool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
+  wl_shm_pool_destroy(shmPool);
   close(fd);
-  static const wl_buffer_listener listener = {&BufferPool::Released};
+  static const wl_buffer_listener listener = {&Released};
   wl_buffer_add_listener(b->buffer, &listener, b.get());
   b->stale.push_back({0, 0, width, height});
+  return b;
+}
+
+BufferPool::~BufferPool() {
+  for (auto& b : buffers_) FreeBuffer(*b);
+}
+
+Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height) {
+  // Buffers of another size go once the compositor lets them go.
+  for (auto& b : buffers_) {
+    if (b->width != width || b->height != height) b->retired = true;
+  }
+  std::erase_if(buffers_, [this](const std::unique_ptr<Buffer>& b) {
+    if (!b->retired || b->busy) return false;
+    FreeBuffer(*b);
+    return true;
+  });
+  for (auto& b : buffers_) {
+    if (!b->busy && !b->retired) return b.get();
+  }
+  if (buffers_.size() >= kMaxBuffers) return nullptr;
+  std::unique_ptr<Buffer> b = NewBuffer(shm_, width, height, this);
+  if (!b) return nullptr;
   buffers_.push_back(std::move(b));
   return buffers_.back().get();
 }

@@ -32,6 +32,13 @@ struct Buffer {
   std::vector<tk::PixelRect> stale;  // what changed since its pixels were last drawn
 };
 
+// A buffer of its own, all clear, with a listener that marks it released; nothing when
+// shared memory ran out. `pool` may be null.
+std::unique_ptr<Buffer> NewBuffer(wl_shm* shm, std::int32_t width, std::int32_t height,
+                                  BufferPool* pool);
+// Lets go of its wl_buffer and its memory.
+void FreeBuffer(Buffer& b);
+
 class BufferPool {
  public:
   explicit BufferPool(wl_shm* shm) : shm_(shm) {}
@@ -47,12 +54,12 @@ class BufferPool {
   std::size_t Count() const { return buffers_.size(); }
   // Called when the compositor gives a buffer back.
   void OnRelease(std::function<void()> hook) { onRelease_ = std::move(hook); }
+  void Released() const {
+    if (onRelease_) onRelease_();
+  }
   std::size_t BytesHeld() const;
 
  private:
-  static void Released(void* data, wl_buffer* buffer);
-  void Free(Buffer* b);
-
   wl_shm* shm_;
   std::vector<std::unique_ptr<Buffer>> buffers_;
   std::function<void()> onRelease_;

@@ -44,6 +44,8 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
   };
   if (is(wl_compositor_interface) && version >= 4) {
     g->compositor = static_cast<wl_compositor*>(bind(wl_compositor_interface, 4));
+  } else if (is(wl_subcompositor_interface)) {
+    g->subcompositor = static_cast<wl_subcompositor*>(bind(wl_subcompositor_interface, 1));
   } else if (is(wl_shm_interface)) {
     g->shm = static_cast<wl_shm*>(bind(wl_shm_interface, 1));
   } else if (is(wl_seat_interface) && g->seatName == 0) {
@@ -131,6 +133,7 @@ void Disconnect(Globals& g) {
   if (g.output != nullptr) wl_output_destroy(g.output);
   if (g.seat != nullptr) wl_seat_destroy(g.seat);
   if (g.shm != nullptr) wl_shm_destroy(g.shm);
+  if (g.subcompositor != nullptr) wl_subcompositor_destroy(g.subcompositor);
   if (g.compositor != nullptr) wl_compositor_destroy(g.compositor);
   if (g.registry != nullptr) wl_registry_destroy(g.registry);
   wl_display_flush(g.display);
@@ -166,6 +169,7 @@ std::unique_ptr<tk::WindowSystem> TryCreateSystem(std::string& why) {
   offer.answered = answer == Answer::kAnswered;
   offer.layerShell = g.layerShellOffered;
   offer.compositor = g.compositor != nullptr;
+  offer.subcompositor = g.subcompositor != nullptr;
   offer.sharedMemory = g.shm != nullptr;
   offer.xdgShell = g.wmBase != nullptr;
   const std::string missing = Lacking(offer);

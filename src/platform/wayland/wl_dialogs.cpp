@@ -79,7 +79,7 @@ void WaylandSystem::HideDialog(NativeWindow& w) {
   if (!w.dialog) return;
   Toplevel& d = *w.dialog;
   if (keyboardSurface_ == d.surface) keyboardSurface_ = nullptr;
-  if (pointerSurface_ == d.surface) pointerSurface_ = nullptr;
+  if (pointerSurface_ == d.surface) pointerSurface_ = nullptr, pointerEntered_ = nullptr;
   if (d.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(d.decoration);
   xdg_toplevel_destroy(d.toplevel);
   xdg_surface_destroy(d.xdg);

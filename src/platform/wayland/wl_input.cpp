@@ -93,24 +93,31 @@ void WaylandSystem::OnSeatCapabilities(std::uint32_t caps) {
   }
 }
 
-void WaylandSystem::OnPointerEnter(wl_surface* surface, std::uint32_t serial, double x, double y) {
-  pointerSurface_ = surface;
-  enterSerial_ = serial;
-  // Surface pixels in, device pixels kept.
+void WaylandSystem::PointerAt(wl_surface* surface, double x, double y) {
+  // Surface pixels in, device pixels kept; on a window of the stage, the stage's.
+  if (const NativeWindow* w = OnStageWindow(surface)) {
+    x += w->onStage->x.at;
+    y += w->onStage->y.at;
+  }
   pointerX_ = scale_.ToDevice(x);
   pointerY_ = scale_.ToDevice(y);
+}
+
+void WaylandSystem::OnPointerEnter(wl_surface* surface, std::uint32_t serial, double x, double y) {
+  pointerEntered_ = surface;
+  pointerSurface_ = OnStageWindow(surface) != nullptr ? stage_ : surface;
+  enterSerial_ = serial;
+  PointerAt(surface, x, y);
   if (menu_ != nullptr) MenuPointer(false, 0, false);
 }
 
 void WaylandSystem::OnPointerLeave(wl_surface* surface) {
-  if (pointerSurface_ == surface) pointerSurface_ = nullptr;
+  if (pointerEntered_ == surface) pointerSurface_ = nullptr, pointerEntered_ = nullptr;
   if (menu_ != nullptr) MenuPointer(false, 0, false);
 }
 
 void WaylandSystem::OnPointerMotion(double x, double y) {
-  // Surface pixels in, device pixels kept.
-  pointerX_ = scale_.ToDevice(x);
-  pointerY_ = scale_.ToDevice(y);
+  PointerAt(pointerEntered_, x, y);
   if (menu_ != nullptr) MenuPointer(false, 0, false);
 }
 

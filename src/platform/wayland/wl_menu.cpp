@@ -165,7 +165,7 @@ int WaylandSystem::PopupMenu(tk::WindowId, const std::vector<tk::MenuEntry>& ent
     if (m.heard || Milliseconds() >= due) due = whileOpen();
   }
   menu_ = nullptr;
-  if (pointerSurface_ == m.surface) pointerSurface_ = nullptr;
+  if (pointerSurface_ == m.surface) pointerSurface_ = nullptr, pointerEntered_ = nullptr;
   if (keyboardSurface_ == m.surface) keyboardSurface_ = nullptr;
   xdg_popup_destroy(m.popup);
   xdg_surface_destroy(m.xdg);

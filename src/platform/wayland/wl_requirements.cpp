@@ -11,6 +11,7 @@ std::string Lacking(const Offer& o) {
            std::to_string(kLayerShellMin) + " or later is needed";
   }
   if (!o.compositor) return "offers no compositor of version 4";
+  if (!o.subcompositor) return "offers no subcompositor";
   if (!o.sharedMemory) return "offers no shared memory";
   if (!o.xdgShell) return "offers no xdg shell";
   return {};

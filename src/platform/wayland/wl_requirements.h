@@ -15,6 +15,7 @@ struct Offer {
   bool answered = false;         // the registry answered both round trips
   std::uint32_t layerShell = 0;  // the version offered, 0: none
   bool compositor = false;       // wl_compositor of version 4 or later
+  bool subcompositor = false;
   bool sharedMemory = false;
   bool xdgShell = false;
 };

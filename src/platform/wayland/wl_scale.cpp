@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "platform/display_scale.h"
 
@@ -10,6 +11,9 @@ namespace {
 
 // Beyond any screen's scale; keeps the products far from overflow.
 constexpr std::int32_t kLargestPer120 = 16 * SurfaceScale::kWhole;
+// The longest step, in surface pixels, between the surface positions on whole device
+// pixels that a placement pads to reach: the usual scales need 4 (1.25), 2 (1.5), 4 (1.75).
+constexpr std::int32_t kLongestExactStep = 8;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
@@ -55,6 +59,28 @@ std::int32_t SurfaceScale::ExactSurfaceFor(std::int32_t device) const {
     if (Exact(s)) return s;
   }
   return fewest;
+}
+
+SurfaceScale::Placement SurfaceScale::Place(std::int32_t start, std::int32_t length) const {
+  length = std::max(0, length);
+  // Surface positions a multiple of `step` are `deviceStep` device pixels apart, exactly.
+  const std::int32_t step = kWhole / std::gcd(per120_, kWhole);
+  const std::int32_t deviceStep = per120_ / std::gcd(per120_, kWhole);
+  Placement p;
+  if (step > kLongestExactStep) {
+    p.at = FloorToSurface(start);
+    p.surfaceLength = std::max(1, SurfaceFor(length));
+    p.bufferLength = std::max(1, length);
+    return p;
+  }
+  const auto steps = FloorDiv(start, deviceStep);
+  p.at = Clamp32(steps * step);
+  p.pad = Clamp32(start - steps * deviceStep);
+  const std::int64_t stepsLong =
+      std::max<std::int64_t>(1, (p.pad + std::int64_t{length} + deviceStep - 1) / deviceStep);
+  p.bufferLength = Clamp32(stepsLong * deviceStep);
+  p.surfaceLength = Clamp32(stepsLong * step);
+  return p;
 }
 
 }  // namespace wl

@@ -40,6 +40,22 @@ class SurfaceScale {
   // one lies within reach; else just the fewest that hold them.
   std::int32_t ExactSurfaceFor(std::int32_t device) const;
 
+  // Where a run of `length` device pixels starting at device `start` goes as a surface of
+  // its own on a parent: a surface position, a whole surface length, and the device
+  // pixels of the run inside a buffer that surface shows 1:1. The surface's edges fall
+  // on device pixels, so the run is padded by clear device pixels before and after it;
+  // where f makes that padding longer than a few surface pixels, the run is placed to the
+  // nearest surface pixel and shown with a little resampling instead.
+  struct Placement {
+    std::int32_t at = 0;             // the surface's position on its parent, surface pixels
+    std::int32_t surfaceLength = 0;  // surface pixels
+    std::int32_t pad = 0;            // clear device pixels before the run
+    std::int32_t bufferLength = 0;   // device pixels, the padding included
+
+    bool operator==(const Placement&) const = default;
+  };
+  Placement Place(std::int32_t start, std::int32_t length) const;
+
   bool operator==(const SurfaceScale&) const = default;
 
  private:

@@ -1,5 +1,5 @@
-// The stage: one layer surface along the bottom of the usable area that shows every
-// borderless window, and the empty surface that measures the usable area.
+// The stage: one layer surface along the bottom of the usable area whose subsurfaces are
+// the borderless windows, and the empty surface that measures the usable area.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +40,10 @@ const zwlr_layer_surface_v1_listener kMeasureListener = {OnMeasureConfigure, OnC
 
 void WaylandSystem::CreateStage() {
   stageBuffers_ = std::make_unique<BufferPool>(g_.shm);
-  // A frame that found every buffer in the compositor's hands goes out as soon as one
+  // A new size that found every buffer in the compositor's hands goes out as soon as one
   // comes back, not only at the next tick: the program may be blocked in a wait by then.
   stageBuffers_->OnRelease([this] {
-    if (!flushingStage_ && !stageDamage_.empty()) FlushStage();
+    if (!flushingStage_ && !stageSized_) FlushStage();
   });
   stage_ = wl_compositor_create_surface(g_.compositor);
   if (g_.fractionalScale != nullptr && g_.viewporter != nullptr) {
@@ -95,8 +95,6 @@ void WaylandSystem::OnStageConfigure(std::uint32_t serial, std::uint32_t width,
   stageHeight_ = scale_.ToDevice(stageSurfaceHeight_);
   stageSized_ = false;
   stageConfigured_ = true;
-  stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
-  inputStale_ = true;
 }
 
 void WaylandSystem::OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -113,9 +111,8 @@ void WaylandSystem::OnMeasureConfigure(zwlr_layer_surface_v1* layer, std::uint32
     news.type = tk::EventType::WorkAreaChanged;
     Queue(news);
   }
-  // Every window's place on the stage moved with the stage's top.
-  stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
-  inputStale_ = true;
+  // Every window's place on the stage moved with the stage's top: the next frame places
+  // them again.
   // A mapped surface is kept in the compositor's arrangement: one clear pixel.
   if (first) {
     measureBuffers_ = std::make_unique<BufferPool>(g_.shm);
@@ -167,14 +164,17 @@ void WaylandSystem::TakeScale(const SurfaceScale& scale) {
   stageHeight_ = scale_.ToDevice(stageSurfaceHeight_);
   usableHeight_ = scale_.ToDevice(usableSurfaceHeight_);
   stageSized_ = false;
-  stageDamage_.assign(1, {0, 0, stageWidth_, stageHeight_});
-  inputStale_ = true;
   if (stageLayer_ != nullptr) {
     zwlr_layer_surface_v1_set_size(stageLayer_, 0,
                                    static_cast<std::uint32_t>(StageSurfaceHeight()));
   }
   for (auto& [id, w] : windows_) {
     w.imageStale = true;
+    w.shownStale = true;
+    if (w.onStage) {
+      w.onStage->sized = false;
+      ForgetKept(*w.onStage, true);  // outlines in the old f's surface pixels
+    }
     if (w.dialog) w.dialog->dirty = true;
   }
   if (scale_.K() != oldK) {
@@ -191,16 +191,6 @@ void WaylandSystem::TakeScale(const SurfaceScale& scale) {
 void WaylandSystem::OnLayerClosed() {
   std::fprintf(stderr, "sanpo: the output on WAYLAND_DISPLAY '%s' went away\n", g_.name.c_str());
   Exit(1);
-}
-
-void WaylandSystem::DamageStage(const NativeWindow& w) {
-  if (w.spec.kind != tk::WindowKind::Borderless || !w.visible) return;
-  const std::int32_t top = StageTop();
-  const tk::PixelRect r =
-      Intersect({w.outer.left, w.outer.top - top, w.outer.right, w.outer.bottom - top},
-                {0, 0, stageWidth_, stageHeight_});
-  AddDamage(stageDamage_, r);
-  inputStale_ = true;
 }
 
 void WaylandSystem::RebuildMask(NativeWindow& w) {

@@ -64,7 +64,10 @@ WaylandSystem::~WaylandSystem() { Disconnect(); }
 
 void WaylandSystem::Disconnect() {
   if (g_.display == nullptr) return;
-  for (auto& [id, w] : windows_) HideDialog(w);
+  for (auto& [id, w] : windows_) {
+    HideDialog(w);
+    if (w.onStage) DropStageSurface(w);
+  }
   windows_.clear();
   stageBuffers_.reset();
   measureBuffers_.reset();
@@ -118,6 +121,7 @@ void WaylandSystem::DestroyWindow(tk::WindowId id) {
   NativeWindow* w = Find(id);
   if (w == nullptr) return;
   if (w->visible) SetVisible(id, false);
+  if (w->onStage) DropStageSurface(*w);
   windows_.erase(id);
 }
 
@@ -140,24 +144,23 @@ void WaylandSystem::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
   if (w == nullptr || w->outer == outer) return;
   const bool resized = outer.right - outer.left != w->outer.right - w->outer.left ||
                        outer.bottom - outer.top != w->outer.bottom - w->outer.top;
-  DamageStage(*w);
+  // A move alone is the next frame's new position of the window's surface.
   w->outer = outer;
   if (resized) {
     w->imageStale = true;
+    w->shownStale = true;
     RebuildMask(*w);
     if (w->dialog) w->dialog->dirty = true;
   }
-  DamageStage(*w);
 }
 
 void WaylandSystem::SetVisible(tk::WindowId id, bool visible) {
   NativeWindow* w = Find(id);
   if (w == nullptr) return;
-  if (visible) w->stacking = nextStacking_++;  // shown windows come to the top
+  // Shown windows come to the top; the next frame shows, hides and restacks their surfaces.
+  if (visible) w->stacking = nextStacking_++;
   if (w->visible == visible && !visible) return;
-  DamageStage(*w);  // before: a hidden window is not drawn, so damage it while shown
   w->visible = visible;
-  DamageStage(*w);
   if (w->spec.kind == tk::WindowKind::FixedDialog) {
     if (visible) {
       ShowDialog(*w);
@@ -176,7 +179,7 @@ bool WaylandSystem::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
     w->region = *region;
   }
   RebuildMask(*w);
-  DamageStage(*w);
+  w->shownStale = true;
   return true;
 }
 
@@ -185,8 +188,8 @@ void WaylandSystem::Paint(tk::WindowId id, const tk::Scene& scene) {
   if (w == nullptr) return;
   w->scene = scene;
   w->imageStale = true;
+  w->shownStale = true;
   if (w->dialog) w->dialog->dirty = true;
-  DamageStage(*w);
 }
 
 void WaylandSystem::RedrawImage(NativeWindow& w) {

@@ -1,9 +1,12 @@
 // The Wayland window system. The borderless windows (walker, balloon caps and strip) are
-// drawn together into one transparent layer-shell surface along the bottom of the usable
-// area, the stage: each at its place, opaque inside its outline and clear outside, and
-// the stage takes input only inside the outlines. A second, empty layer surface stretched
-// from top to bottom is told the usable area's height. The pop-up menu is an xdg_popup of
-// the stage; dialogs are fixed-size xdg_toplevels with a frame of our own.
+// subsurfaces of one transparent layer-shell surface along the bottom of the usable area,
+// the stage: each window a surface of its own, opaque inside its outline and clear
+// outside, taking input only inside the outline, so that a tick that moves the walker
+// sends its new position and, where the figure changed, its picture and one input region
+// kept from the last time that outline was shown. The stage itself shows nothing and
+// takes no input. A second, empty layer surface stretched from top to bottom is told the
+// usable area's height. The pop-up menu is an xdg_popup of the stage; dialogs are
+// fixed-size xdg_toplevels with a frame of our own.
 //
 // Coordinates: a Wayland client learns no absolute positions, so the toolkit's pixels here
 // start at the top-left of the usable area; its bottom edge is the work area's. This
@@ -44,6 +47,7 @@ struct Globals {
   wl_display* display = nullptr;
   wl_registry* registry = nullptr;
   wl_compositor* compositor = nullptr;
+  wl_subcompositor* subcompositor = nullptr;
   wl_shm* shm = nullptr;
   wl_seat* seat = nullptr;
   std::uint32_t seatName = 0, seatVersion = 0;  // the registry's, until it is bound
@@ -76,6 +80,30 @@ struct Toplevel {
   bool dirty = true;
 };
 
+// An outline a stage window has shown, kept with the compositor: its input region, and
+// the window's picture cut to it where the window stood wholly on the stage. The walker's
+// figures come round again and again, so most ticks send no pixels and no rectangles.
+struct KeptOutline {
+  wl_region* region = nullptr;
+  std::unique_ptr<Buffer> picture;  // none: not kept, or kept no more since a repaint
+};
+
+// A borderless window's own surface while it is shown on the stage: a subsurface, in step
+// with the stage's commits.
+struct StageSurface {
+  wl_surface* surface = nullptr;
+  wl_subsurface* subsurface = nullptr;
+  wp_viewport* viewport = nullptr;
+  std::unique_ptr<BufferPool> buffers;
+  SurfaceScale::Placement x, y;  // as last sent
+  bool placed = false;
+  bool sized = false;          // its surface size or buffer scale sent
+  wl_region* input = nullptr;  // the kept region last set
+  // By the outline in surface pixels, after the placement's paddings and lengths.
+  std::map<std::vector<std::int32_t>, KeptOutline> kept;
+  std::size_t keptBytes = 0;  // of the kept pictures
+};
+
 struct NativeWindow {
   tk::WindowId id = 0;
   tk::WindowSpec spec;
@@ -89,6 +117,8 @@ struct NativeWindow {
   bool imageStale = true;
   std::vector<std::uint8_t> mask;  // 1 inside the outline, one per pixel of `outer`
   std::unique_ptr<Toplevel> dialog;
+  std::unique_ptr<StageSurface> onStage;  // a shown borderless window's
+  bool shownStale = true;                 // what its surface shows is behind its picture or outline
 };
 
 class WaylandSystem final : public tk::WindowSystem {
@@ -129,7 +159,10 @@ class WaylandSystem final : public tk::WindowSystem {
   std::int32_t StageTop() const { return usableHeight_ - stageHeight_; }
   std::int32_t UsableHeight() const { return usableHeight_; }
   Fonts& FontCache() { return *fonts_; }
-  std::size_t StageBufferBytes() const { return stageBuffers_ ? stageBuffers_->BytesHeld() : 0; }
+  // Shared memory held for the stage and its windows' surfaces.
+  std::size_t StageBufferBytes() const;
+  // The outlines a window keeps with the compositor, and how many with their pictures.
+  std::pair<std::size_t, std::size_t> KeptOutlines(tk::WindowId id) const;
   // Sends what changed and waits until the compositor has carried it out.
   void Roundtrip();
   // Whether the seat's pointer has been taken up: presses reach the program from then on.
@@ -181,23 +214,37 @@ class WaylandSystem final : public tk::WindowSystem {
   void SizeSurface(wl_surface* surface, wp_viewport* viewport, std::int32_t width,
                    std::int32_t height);
   wp_viewport* ViewportFor(wl_surface* surface);
-  // What changed on the stage, in its own pixels; the next frame repaints it.
-  void DamageStage(const NativeWindow& w);
   void RebuildMask(NativeWindow& w);
   void RedrawImage(NativeWindow& w);
   // Sends what changed since the last frame: one commit for the stage, one per dialog.
   void Flush();
-  // One commit of the stage with what changed: the three jobs below.
+  // One commit of the stage with what changed: the jobs below.
   void FlushStage();
-  // The borderless windows shown, their pictures and masks up to date, lowest first.
+  // The stage's own clear buffer, of its configured size; false when it was there.
+  bool AttachClearStage();
+  // The borderless windows shown and on the stage, their pictures and masks up to date,
+  // lowest first; surfaces made for those that came and taken from those that went.
   void CollectStageWindows();
-  // The outlines of those windows as the stage's input region.
-  void SendStageInput();
-  // What changed drawn into a buffer the compositor is not reading, attached with its
-  // damage; false when every buffer is still the compositor's.
-  bool DrawStage();
-  // A rectangle in the toolkit's pixels in the stage's.
+  // The surfaces in the order of their windows; false when they were.
+  bool RestackStage();
+  // A window's place, picture and outline sent where they changed; false when none had.
+  bool FlushStageSurface(NativeWindow& w);
+  // Its picture and outline attached: a kept one, or drawn into a buffer the compositor
+  // is not reading; false when all are still the compositor's.
+  bool ShowOnStageSurface(NativeWindow& w, StageSurface& s);
+  // The window's outline on its surface, in surface pixels, each rectangle taken outward.
+  std::vector<std::int32_t> SurfaceOutline(const NativeWindow& w, const StageSurface& s) const;
+  // The window's picture cut to its outline into `b`, padded as placed.
+  void CutPicture(const NativeWindow& w, const StageSurface& s, Buffer& b) const;
+  // Lets go of the kept pictures (a repaint), or of the regions too (another f).
+  static void ForgetKept(StageSurface& s, bool regionsToo);
+  void DropStageSurface(NativeWindow& w);
+  // A shown borderless window's part on the stage, in the stage's device pixels.
   tk::PixelRect OnStage(const tk::PixelRect& r) const;
+  // The window whose stage surface this is, if any.
+  const NativeWindow* OnStageWindow(wl_surface* surface) const;
+  // A position on a surface, in its surface pixels, in the stage's device pixels.
+  void PointerAt(wl_surface* surface, double x, double y);
   void FlushDialog(NativeWindow& w);
   void FlushMenu();
   void MenuPointer(bool isButton, std::uint32_t code, bool pressed);
@@ -243,11 +290,11 @@ class WaylandSystem final : public tk::WindowSystem {
   std::unique_ptr<BufferPool> stageBuffers_;
   std::int32_t stageWidth_ = 0, stageHeight_ = 0;
   bool stageConfigured_ = false;
-  std::vector<tk::PixelRect> stageDamage_;
-  bool inputStale_ = true;
   bool stageSized_ = false;  // the surface's size or buffer scale sent with the buffer
   bool flushingStage_ = false;
-  std::vector<const NativeWindow*> stageWindows_;  // of the frame being made
+  bool stageStale_ = false;                  // a frame found a window's buffers all busy
+  std::vector<NativeWindow*> stageWindows_;  // of the frame being made
+  std::vector<wl_surface*> stackSent_;       // the windows' surfaces, lowest first
   // The measure of the usable area.
   wl_surface* measure_ = nullptr;
   zwlr_layer_surface_v1* measureLayer_ = nullptr;
@@ -259,7 +306,10 @@ class WaylandSystem final : public tk::WindowSystem {
   // The seat.
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
+  // The surface the pointer is on; the stage's where it is on one of the stage's windows,
+  // whose surface is pointerEntered_, and its position in the stage's device pixels.
   wl_surface* pointerSurface_ = nullptr;
+  wl_surface* pointerEntered_ = nullptr;
   double pointerX_ = 0, pointerY_ = 0;
   std::uint32_t enterSerial_ = 0;
   std::uint32_t pressSerial_ = 0;
