@@ -1,7 +1,9 @@
-// The stage's windows, each a surface of its own on a headless sway: a window repainted
-// shows its new picture even on outlines it showed before (their cut pictures are kept),
-// windows shown later are above and one shown again comes to the top, and nothing shows
-// outside the stage, not even a window that reaches past it.
+// The stage's windows on a headless sway, each outline a window shows kept as a surface
+// of its own: a window repainted shows its new picture even on outlines it showed
+// before, windows shown later are above and one shown again comes to the top, nothing
+// shows outside the stage, and what is kept stays bounded: one surface for each of the
+// walker's figures, and no more than the limit for a window that never shows an outline
+// twice.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 namespace {
 
 using tk::PixelRect;
+using wltest::ProgramTest;
 
 constexpr tk::Color kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 
@@ -124,6 +127,39 @@ TEST_F(StageTest, NothingShowsOutsideTheStage) {
   Sys().SetWindowRect(left, {50, stageTop + 20, 70, stageTop + 40});
   shot = Shot();
   EXPECT_EQ(Others(shot, {50, stageTop + 20, 70, stageTop + 40}, wl::Opaque(kRed)), 0);
+}
+
+TEST_F(StageTest, AWindowOfEverNewOutlinesKeepsNoMoreThanTheLimitAndShowsTheLast) {
+  const std::int32_t top = StageTop() + 10;
+  const tk::WindowId id = Show({300, top, 330, top + 30}, kRed);
+  std::size_t most = 0;
+  std::vector<PixelRect> last;
+  for (int i = 0; i < 300; ++i) {
+    last = {{0, 0, 1 + i % 30, 1 + i / 30}};
+    Cut(id, last);
+    Sys().WaitForInput(0);  // the frame goes out
+    most = std::max(most, Sys().KeptSprites(id));
+  }
+  EXPECT_GT(most, 20u);
+  EXPECT_LE(most, 128u);
+  const tk::Raster shot = Shot();
+  EXPECT_EQ(Others(shot, {300, top, 300 + last[0].right, top + last[0].bottom}, wl::Opaque(kRed)),
+            0);
+  EXPECT_EQ(Others(shot, {300 + last[0].right, top, 330, top + 30}, Desktop(shot)), 0);
+  EXPECT_EQ(Others(shot, {300, top + last[0].bottom, 330, top + 30}, Desktop(shot)), 0);
+}
+
+// A lap of the walker's twenty figures: one kept surface each, and after it, nothing new
+// is made however long it walks.
+TEST_F(ProgramTest, TheWalkerKeepsOneSurfaceForEachFigureAndMakesNoMore) {
+  StartUp(Walker(false, false, 0.2f));
+  for (int tick = 0; tick < 25; ++tick) Tick(), Sys().WaitForInput(0);
+  const tk::WindowId walker = frmWalker->Window();
+  EXPECT_EQ(Sys().KeptSprites(walker), 20u);
+  const std::size_t bytes = Sys().StageBufferBytes();
+  for (int tick = 0; tick < 60; ++tick) Tick(), Sys().WaitForInput(0);
+  EXPECT_EQ(Sys().KeptSprites(walker), 20u);
+  EXPECT_EQ(Sys().StageBufferBytes(), bytes);
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ void WaylandSystem::OnSeatCapabilities(std::uint32_t caps) {
 
 void WaylandSystem::PointerAt(wl_surface* surface, double x, double y) {
   // Surface pixels in, device pixels kept; on a window of the stage, the stage's.
-  if (const NativeWindow* w = OnStageWindow(surface)) {
-    x += w->onStage->x.at;
-    y += w->onStage->y.at;
+  if (const Sprite* s = StageSpriteOf(surface)) {
+    x += s->x;
+    y += s->y;
   }
   pointerX_ = scale_.ToDevice(x);
   pointerY_ = scale_.ToDevice(y);
@@ -105,7 +105,7 @@ void WaylandSystem::PointerAt(wl_surface* surface, double x, double y) {
 
 void WaylandSystem::OnPointerEnter(wl_surface* surface, std::uint32_t serial, double x, double y) {
   pointerEntered_ = surface;
-  pointerSurface_ = OnStageWindow(surface) != nullptr ? stage_ : surface;
+  pointerSurface_ = StageSpriteOf(surface) != nullptr ? stage_ : surface;
   enterSerial_ = serial;
   PointerAt(surface, x, y);
   if (menu_ != nullptr) MenuPointer(false, 0, false);

@@ -171,10 +171,7 @@ void WaylandSystem::TakeScale(const SurfaceScale& scale) {
   for (auto& [id, w] : windows_) {
     w.imageStale = true;
     w.shownStale = true;
-    if (w.onStage) {
-      w.onStage->sized = false;
-      ForgetKept(*w.onStage, true);  // outlines in the old f's surface pixels
-    }
+    if (w.onStage) ForgetSprites(*w.onStage);  // outlines in the old f's surface pixels
     if (w.dialog) w.dialog->dirty = true;
   }
   if (scale_.K() != oldK) {

@@ -9,12 +9,15 @@
 namespace wl {
 namespace {
 
-// Past this many kept outlines a window's are all let go and kept afresh: the walker's
-// figures need 40 at a whole scale, three times as many at 1.5.
-constexpr std::size_t kMostKeptOutlines = 256;
-// The most memory a window's kept pictures take (the walker's 40 are 160 KB at k = 1,
-// 640 KB at k = 2); past it, frames are drawn into buffers taken in turn, as at the ends.
-constexpr std::size_t kMostKeptPictureBytes = 1u << 20;
+// Past this many kept sprites a window's are all let go and kept afresh: the walker's 20
+// figures a way need 20 at a whole scale, up to three times as many at 1.5.
+constexpr std::size_t kMostKeptSprites = 128;
+// The most memory a window's kept sprites take (the walker's 20 are 80 KB at k = 1,
+// 740 KB at k = 3); past it, frames go to the plain sprite, as at the stage's ends.
+constexpr std::size_t kMostKeptBytes = 2u << 20;
+// Where a sprite not in use waits: off every output of any real arrangement, so that it
+// shows nothing and takes no input, and its buffer stays attached.
+constexpr std::int32_t kParked = -100000;
 
 tk::PixelRect Intersect(const tk::PixelRect& a, const tk::PixelRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -34,10 +37,10 @@ void WaylandSystem::FlushStage() {
   stageStale_ = false;
   bool commit = AttachClearStage();
   CollectStageWindows();
-  if (RestackStage()) commit = true;
   for (NativeWindow* w : stageWindows_) {
     if (FlushStageSurface(*w)) commit = true;
   }
+  if (RestackStage()) commit = true;
   if (commit) wl_surface_commit(stage_);
   flushingStage_ = false;
 }
@@ -74,22 +77,11 @@ void WaylandSystem::CollectStageWindows() {
     }
     if (w.imageStale) {
       RedrawImage(w);
-      if (w.onStage) ForgetKept(*w.onStage, false);  // cut from the old picture
+      if (w.onStage) ForgetSprites(*w.onStage);  // cut from the old picture
     }
     if (w.mask.size() != AreaOf(w.outer)) RebuildMask(w);
     if (!w.onStage) {
-      auto s = std::make_unique<StageSurface>();
-      s->surface = wl_compositor_create_surface(g_.compositor);
-      s->subsurface = wl_subcompositor_get_subsurface(g_.subcompositor, s->surface, stage_);
-      s->viewport = ViewportFor(s->surface);
-      s->buffers = std::make_unique<BufferPool>(g_.shm);
-      // A frame that found every buffer in the compositor's hands goes out as soon as one
-      // comes back, not only at the next tick: the program may be blocked in a wait.
-      s->buffers->OnRelease([this] {
-        if (!flushingStage_ && stageStale_) FlushStage();
-      });
-      stackSent_.push_back(s->surface);  // a new subsurface is the topmost
-      w.onStage = std::move(s);
+      w.onStage = std::make_unique<StageSurface>();
       w.shownStale = true;
     }
     stageWindows_.push_back(&w);
@@ -99,18 +91,28 @@ void WaylandSystem::CollectStageWindows() {
 }
 
 bool WaylandSystem::RestackStage() {
-  bool same = stackSent_.size() == stageWindows_.size();
-  for (std::size_t i = 0; same && i < stageWindows_.size(); ++i) {
-    same = stackSent_[i] == stageWindows_[i]->onStage->surface;
-  }
-  if (same) return false;
-  wl_surface* below = stage_;
-  stackSent_.clear();
+  // Only the sprites in place need an order; the parked ones lie anywhere among them.
+  std::vector<wl_surface*> wanted, seen;
   for (const NativeWindow* w : stageWindows_) {
-    wl_subsurface_place_above(w->onStage->subsurface, below);
-    below = w->onStage->surface;
-    stackSent_.push_back(below);
+    if (w->onStage->shown != nullptr) wanted.push_back(w->onStage->shown->surface);
   }
+  for (wl_surface* s : stackSent_) {
+    if (std::find(wanted.begin(), wanted.end(), s) != wanted.end()) seen.push_back(s);
+  }
+  if (seen == wanted) return false;
+  // Each just above the one before, the first just above the stage: the parked ones end
+  // up above them all.
+  wl_surface* below = stage_;
+  for (const NativeWindow* w : stageWindows_) {
+    if (const Sprite* s = w->onStage->shown) {
+      wl_subsurface_place_above(s->subsurface, below);
+      below = s->surface;
+    }
+  }
+  std::erase_if(stackSent_, [&](wl_surface* s) {
+    return std::find(wanted.begin(), wanted.end(), s) != wanted.end();
+  });
+  stackSent_.insert(stackSent_.begin(), wanted.begin(), wanted.end());
   return true;
 }
 
@@ -119,40 +121,99 @@ bool WaylandSystem::FlushStageSurface(NativeWindow& w) {
   const tk::PixelRect at = OnStage(w.outer);
   const SurfaceScale::Placement x = scale_.Place(at.left, at.right - at.left);
   const SurfaceScale::Placement y = scale_.Place(at.top, at.bottom - at.top);
+  // Another padding or size is another picture of the same window.
+  if (s.shown == nullptr || !(x == s.x) || !(y == s.y)) w.shownStale = true;
   bool sent = false;
-  if (!s.placed || x.at != s.x.at || y.at != s.y.at) {
-    wl_subsurface_set_position(s.subsurface, x.at, y.at);
+  if (w.shownStale) {
+    Sprite* next = SpriteFor(w, x, y);
+    if (next == nullptr) {
+      stageStale_ = true;  // shown once a buffer comes back
+      return false;
+    }
+    if (s.shown != nullptr && s.shown != next) {
+      wl_subsurface_set_position(s.shown->subsurface, kParked, kParked);
+      s.shown->x = s.shown->y = kParked;
+    }
+    s.shown = next;
+    s.x = x, s.y = y;
+    w.shownStale = false;
     sent = true;
   }
-  // Another padding or size is another picture of the same window.
-  if (!s.placed || !(x == s.x) || !(y == s.y)) {
-    if (x.surfaceLength != s.x.surfaceLength || y.surfaceLength != s.y.surfaceLength)
-      s.sized = false;
-    w.shownStale = true;
-  }
-  s.x = x, s.y = y, s.placed = true;
-  if (w.shownStale) {
-    if (ShowOnStageSurface(w, s)) {
-      w.shownStale = false;
-      sent = true;
-    } else {
-      stageStale_ = true;
-    }
+  Sprite& shown = *s.shown;
+  if (!shown.placed || shown.x != x.at || shown.y != y.at) {
+    wl_subsurface_set_position(shown.subsurface, x.at, y.at);
+    shown.x = x.at, shown.y = y.at, shown.placed = true;
+    sent = true;
   }
   return sent;
 }
 
-std::vector<std::int32_t> WaylandSystem::SurfaceOutline(const NativeWindow& w,
-                                                        const StageSurface& s) const {
+Sprite WaylandSystem::MakeSprite() {
+  Sprite s;
+  s.surface = wl_compositor_create_surface(g_.compositor);
+  s.subsurface = wl_subcompositor_get_subsurface(g_.subcompositor, s.surface, stage_);
+  s.viewport = ViewportFor(s.surface);
+  stackSent_.push_back(s.surface);  // a new subsurface is the topmost
+  return s;
+}
+
+Sprite* WaylandSystem::SpriteFor(NativeWindow& w, const SurfaceScale::Placement& x,
+                                 const SurfaceScale::Placement& y) {
+  StageSurface& s = *w.onStage;
+  std::vector<std::int32_t> outline = SpriteOutline(w, x, y);
+  // Kept only where the window stands wholly on the stage: at the stage's ends every
+  // step is a new cut of it, seen once.
+  const tk::PixelRect at = OnStage(w.outer);
+  const bool whole = at.right - at.left == w.outer.right - w.outer.left &&
+                     at.bottom - at.top == w.outer.bottom - w.outer.top;
+  if (whole) {
+    if (auto it = s.kept.find(outline); it != s.kept.end()) return &it->second;
+    if (s.kept.size() >= kMostKeptSprites) ForgetSprites(s);
+    const std::size_t bytes =
+        static_cast<std::size_t>(x.bufferLength) * static_cast<std::size_t>(y.bufferLength) * 4;
+    if (s.keptBytes + bytes <= kMostKeptBytes) {
+      std::unique_ptr<Buffer> picture = NewBuffer(g_.shm, x.bufferLength, y.bufferLength, nullptr);
+      if (picture) {
+        Sprite& sprite = s.kept.emplace(outline, MakeSprite()).first->second;
+        CutPicture(w, x, y, *picture);
+        ShowOnSprite(sprite, *picture, outline, x.surfaceLength, y.surfaceLength);
+        s.keptBytes += picture->bytes;
+        sprite.picture = std::move(picture);
+        return &sprite;
+      }
+    }
+  }
+  Sprite& plain = s.plain;
+  if (plain.surface == nullptr) {
+    plain = MakeSprite();
+    plain.buffers = std::make_unique<BufferPool>(g_.shm);
+    // A frame that found every buffer in the compositor's hands goes out as soon as one
+    // comes back, not only at the next tick: the program may be blocked in a wait.
+    plain.buffers->OnRelease([this] {
+      if (!flushingStage_ && stageStale_) FlushStage();
+    });
+  }
+  Buffer* b = plain.buffers->Acquire(x.bufferLength, y.bufferLength);
+  if (b == nullptr) return nullptr;
+  plain.buffers->Drawn(b, {});
+  CutPicture(w, x, y, *b);
+  ShowOnSprite(plain, *b, outline, x.surfaceLength, y.surfaceLength);
+  return &plain;
+}
+
+std::vector<std::int32_t> WaylandSystem::SpriteOutline(const NativeWindow& w,
+                                                       const SurfaceScale::Placement& x,
+                                                       const SurfaceScale::Placement& y) const {
   // Presses outside the outline go to whatever lies below. The region is in surface
   // pixels, each rectangle taken outward so that no pixel of the outline's edge is lost;
-  // a press on a surface pixel only partly inside is sorted out by the mask.
+  // a press on a surface pixel only partly inside is sorted out by the mask. The key
+  // starts with the paddings and lengths: the same outline elsewhere in a device pixel.
   const tk::PixelRect at = OnStage(w.outer);
   const std::int32_t fromX = at.left - w.outer.left;
   const std::int32_t fromY = at.top + StageTop() - w.outer.top;
   const tk::PixelRect part{fromX, fromY, fromX + at.right - at.left, fromY + at.bottom - at.top};
-  const std::int32_t dx = s.x.pad - fromX, dy = s.y.pad - fromY;
-  std::vector<std::int32_t> outline{s.x.pad, s.y.pad, s.x.bufferLength, s.y.bufferLength};
+  const std::int32_t dx = x.pad - fromX, dy = y.pad - fromY;
+  std::vector<std::int32_t> outline{x.pad, y.pad, x.bufferLength, y.bufferLength};
   auto add = [&](const tk::PixelRect& r) {
     const tk::PixelRect c = Intersect(r, part);
     if (c.Empty()) return;
@@ -169,7 +230,8 @@ std::vector<std::int32_t> WaylandSystem::SurfaceOutline(const NativeWindow& w,
   return outline;
 }
 
-void WaylandSystem::CutPicture(const NativeWindow& w, const StageSurface& s, Buffer& b) const {
+void WaylandSystem::CutPicture(const NativeWindow& w, const SurfaceScale::Placement& px,
+                               const SurfaceScale::Placement& py, Buffer& b) const {
   const tk::PixelRect at = OnStage(w.outer);
   const std::int32_t fromX = at.left - w.outer.left;
   const std::int32_t fromY = at.top + StageTop() - w.outer.top;
@@ -177,7 +239,7 @@ void WaylandSystem::CutPicture(const NativeWindow& w, const StageSurface& s, Buf
   std::fill_n(b.pixels, static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height), 0u);
   for (std::int32_t y = 0; y < at.bottom - at.top; ++y) {
     const std::int32_t ly = fromY + y;
-    std::uint32_t* row = b.pixels + static_cast<std::ptrdiff_t>(s.y.pad + y) * b.width + s.x.pad;
+    std::uint32_t* row = b.pixels + static_cast<std::ptrdiff_t>(py.pad + y) * b.width + px.pad;
     const std::uint8_t* inside = w.mask.data() + static_cast<std::ptrdiff_t>(ly) * width + fromX;
     for (std::int32_t x = 0; x < at.right - at.left; ++x) {
       if (inside[x] == 0) continue;
@@ -189,93 +251,63 @@ void WaylandSystem::CutPicture(const NativeWindow& w, const StageSurface& s, Buf
   }
 }
 
-bool WaylandSystem::ShowOnStageSurface(NativeWindow& w, StageSurface& s) {
-  const std::vector<std::int32_t> outline = SurfaceOutline(w, s);
-  // Kept only where the window stands wholly on the stage: at the stage's ends every
-  // step is a new cut of it, seen once.
-  const tk::PixelRect at = OnStage(w.outer);
-  const bool whole = at.right - at.left == w.outer.right - w.outer.left &&
-                     at.bottom - at.top == w.outer.bottom - w.outer.top;
-  KeptOutline* kept = nullptr;
-  if (whole) {
-    if (s.kept.size() >= kMostKeptOutlines && s.kept.find(outline) == s.kept.end()) {
-      ForgetKept(s, true);
-    }
-    kept = &s.kept[outline];
+void WaylandSystem::ShowOnSprite(Sprite& sprite, Buffer& picture,
+                                 const std::vector<std::int32_t>& outline,
+                                 std::int32_t surfaceWidth, std::int32_t surfaceHeight) {
+  wl_region* input = wl_compositor_create_region(g_.compositor);
+  for (std::size_t i = 4; i + 3 < outline.size(); i += 4) {
+    wl_region_add(input, outline[i], outline[i + 1], outline[i + 2], outline[i + 3]);
   }
-  Buffer* b = kept != nullptr ? kept->picture.get() : nullptr;
-  if (b == nullptr) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(s.x.bufferLength) * static_cast<std::size_t>(s.y.bufferLength) * 4;
-    if (kept != nullptr && s.keptBytes + bytes <= kMostKeptPictureBytes) {
-      kept->picture = NewBuffer(g_.shm, s.x.bufferLength, s.y.bufferLength, nullptr);
-      b = kept->picture.get();
-      if (b != nullptr) s.keptBytes += b->bytes;
-    }
-    if (b == nullptr) {
-      b = s.buffers->Acquire(s.x.bufferLength, s.y.bufferLength);
-      if (b == nullptr) return false;
-      s.buffers->Drawn(b, {});
-    }
-    CutPicture(w, s, *b);
+  wl_surface_set_input_region(sprite.surface, input);
+  wl_region_destroy(input);  // the surface keeps what was set
+  if (sprite.surfaceWidth != surfaceWidth || sprite.surfaceHeight != surfaceHeight) {
+    SizeSurface(sprite.surface, sprite.viewport, surfaceWidth, surfaceHeight);
+    sprite.surfaceWidth = surfaceWidth, sprite.surfaceHeight = surfaceHeight;
   }
-  wl_region* input = kept != nullptr ? kept->region : nullptr;
-  if (input == nullptr) {
-    input = wl_compositor_create_region(g_.compositor);
-    for (std::size_t i = 4; i + 3 < outline.size(); i += 4) {
-      wl_region_add(input, outline[i], outline[i + 1], outline[i + 2], outline[i + 3]);
-    }
-  }
-  if (input != s.input) wl_surface_set_input_region(s.surface, input);
-  if (kept != nullptr) {
-    kept->region = input;
-    s.input = input;
-  } else {
-    wl_region_destroy(input);  // the surface keeps what was set
-    s.input = nullptr;
-  }
-  if (!s.sized) {
-    SizeSurface(s.surface, s.viewport, s.x.surfaceLength, s.y.surfaceLength);
-    s.sized = true;
-  }
-  // A kept picture may go to the compositor again while it still reads it: its pixels
-  // never change.
-  b->busy = true;
-  wl_surface_attach(s.surface, b->buffer, 0, 0);
-  wl_surface_damage_buffer(s.surface, 0, 0, b->width, b->height);
-  wl_surface_commit(s.surface);  // kept by the compositor until the stage's commit
-  return true;
+  wl_surface_attach(sprite.surface, picture.buffer, 0, 0);
+  wl_surface_damage_buffer(sprite.surface, 0, 0, picture.width, picture.height);
+  wl_surface_commit(sprite.surface);  // kept by the compositor until the stage's commit
 }
 
-void WaylandSystem::ForgetKept(StageSurface& s, bool regionsToo) {
-  for (auto& [outline, kept] : s.kept) {
-    if (kept.picture) FreeBuffer(*kept.picture);
-    kept.picture.reset();
-    if (regionsToo && kept.region != nullptr) wl_region_destroy(kept.region);
+void WaylandSystem::DropSprite(Sprite& sprite) {
+  if (sprite.surface == nullptr) return;
+  std::erase(stackSent_, sprite.surface);
+  if (pointerEntered_ == sprite.surface) pointerEntered_ = nullptr, pointerSurface_ = nullptr;
+  if (sprite.viewport != nullptr) wp_viewport_destroy(sprite.viewport);
+  wl_subsurface_destroy(sprite.subsurface);  // off the screen at once
+  wl_surface_destroy(sprite.surface);
+  if (sprite.picture) FreeBuffer(*sprite.picture);
+  sprite = Sprite{};  // and the plain one's buffers
+}
+
+void WaylandSystem::ForgetSprites(StageSurface& s) {
+  for (auto& [outline, sprite] : s.kept) {
+    if (s.shown == &sprite) s.shown = nullptr;
+    DropSprite(sprite);
   }
+  s.kept.clear();
   s.keptBytes = 0;
-  if (regionsToo) {
-    s.kept.clear();
-    s.input = nullptr;  // the surface's region stays as set; only the objects go
-  }
+  // Sent again with the plain sprite's next picture: another k is another buffer scale
+  // even where the surface's size stays.
+  s.plain.surfaceWidth = s.plain.surfaceHeight = 0;
 }
 
 void WaylandSystem::DropStageSurface(NativeWindow& w) {
   StageSurface& s = *w.onStage;
-  ForgetKept(s, true);
-  std::erase(stackSent_, s.surface);
-  if (pointerEntered_ == s.surface) pointerEntered_ = nullptr, pointerSurface_ = nullptr;
-  if (s.viewport != nullptr) wp_viewport_destroy(s.viewport);
-  wl_subsurface_destroy(s.subsurface);  // off the screen at once
-  wl_surface_destroy(s.surface);
-  w.onStage.reset();  // and its buffers
+  ForgetSprites(s);
+  DropSprite(s.plain);
+  w.onStage.reset();
   w.shownStale = true;
 }
 
-const NativeWindow* WaylandSystem::OnStageWindow(wl_surface* surface) const {
+const Sprite* WaylandSystem::StageSpriteOf(wl_surface* surface) const {
   if (surface == nullptr) return nullptr;
   for (const auto& [id, w] : windows_) {
-    if (w.onStage && w.onStage->surface == surface) return &w;
+    if (!w.onStage) continue;
+    if (w.onStage->plain.surface == surface) return &w.onStage->plain;
+    for (const auto& [outline, sprite] : w.onStage->kept) {
+      if (sprite.surface == surface) return &sprite;
+    }
   }
   return nullptr;
 }
@@ -283,17 +315,16 @@ const NativeWindow* WaylandSystem::OnStageWindow(wl_surface* surface) const {
 std::size_t WaylandSystem::StageBufferBytes() const {
   std::size_t n = stageBuffers_ ? stageBuffers_->BytesHeld() : 0;
   for (const auto& [id, w] : windows_) {
-    if (w.onStage) n += w.onStage->buffers->BytesHeld() + w.onStage->keptBytes;
+    if (!w.onStage) continue;
+    n += w.onStage->keptBytes;
+    if (w.onStage->plain.buffers) n += w.onStage->plain.buffers->BytesHeld();
   }
   return n;
 }
 
-std::pair<std::size_t, std::size_t> WaylandSystem::KeptOutlines(tk::WindowId id) const {
+std::size_t WaylandSystem::KeptSprites(tk::WindowId id) const {
   const auto it = windows_.find(id);
-  if (it == windows_.end() || !it->second.onStage) return {0, 0};
-  std::size_t pictures = 0;
-  for (const auto& [outline, kept] : it->second.onStage->kept) pictures += kept.picture ? 1 : 0;
-  return {it->second.onStage->kept.size(), pictures};
+  return it == windows_.end() || !it->second.onStage ? 0 : it->second.onStage->kept.size();
 }
 
 }  // namespace wl

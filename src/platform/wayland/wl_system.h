@@ -20,6 +20,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -80,28 +81,31 @@ struct Toplevel {
   bool dirty = true;
 };
 
-// An outline a stage window has shown, kept with the compositor: its input region, and
-// the window's picture cut to it where the window stood wholly on the stage. The walker's
-// figures come round again and again, so most ticks send no pixels and no rectangles.
-struct KeptOutline {
-  wl_region* region = nullptr;
-  std::unique_ptr<Buffer> picture;  // none: not kept, or kept no more since a repaint
-};
-
-// A borderless window's own surface while it is shown on the stage: a subsurface, in step
-// with the stage's commits.
-struct StageSurface {
+// One surface of a stage window: a subsurface of the stage showing the window's picture
+// cut to one outline, taking input inside that outline only.
+struct Sprite {
   wl_surface* surface = nullptr;
   wl_subsurface* subsurface = nullptr;
   wp_viewport* viewport = nullptr;
-  std::unique_ptr<BufferPool> buffers;
-  SurfaceScale::Placement x, y;  // as last sent
+  std::unique_ptr<Buffer> picture;                   // a kept sprite's, attached once
+  std::unique_ptr<BufferPool> buffers;               // the plain sprite's, taken in turn
+  std::int32_t x = 0, y = 0;                         // the position last sent, surface pixels
+  std::int32_t surfaceWidth = 0, surfaceHeight = 0;  // the size last sent
   bool placed = false;
-  bool sized = false;          // its surface size or buffer scale sent
-  wl_region* input = nullptr;  // the kept region last set
-  // By the outline in surface pixels, after the placement's paddings and lengths.
-  std::map<std::vector<std::int32_t>, KeptOutline> kept;
-  std::size_t keptBytes = 0;  // of the kept pictures
+};
+
+// A borderless window on the stage. Each outline it shows while wholly on the stage
+// becomes a sprite of its own, kept: the walker's figures come round again and again,
+// and showing one is moving it into place and the last one far off, so a tick sends no
+// pixels and no rectangles, and the compositor, given no new buffer, has none to give
+// back (reading its answers every tick costs more than the tick's own work). Frames cut
+// at the stage's ends, or past what may be kept, go to one plain sprite drawn anew.
+struct StageSurface {
+  std::map<std::vector<std::int32_t>, Sprite> kept;  // by the sprite's outline key
+  std::size_t keptBytes = 0;
+  Sprite plain;
+  Sprite* shown = nullptr;       // the one in place
+  SurfaceScale::Placement x, y;  // the window's, when its sprite was chosen
 };
 
 struct NativeWindow {
@@ -161,8 +165,8 @@ class WaylandSystem final : public tk::WindowSystem {
   Fonts& FontCache() { return *fonts_; }
   // Shared memory held for the stage and its windows' surfaces.
   std::size_t StageBufferBytes() const;
-  // The outlines a window keeps with the compositor, and how many with their pictures.
-  std::pair<std::size_t, std::size_t> KeptOutlines(tk::WindowId id) const;
+  // How many sprites a window keeps with the compositor.
+  std::size_t KeptSprites(tk::WindowId id) const;
   // Sends what changed and waits until the compositor has carried it out.
   void Roundtrip();
   // Whether the seat's pointer has been taken up: presses reach the program from then on.
@@ -227,22 +231,31 @@ class WaylandSystem final : public tk::WindowSystem {
   void CollectStageWindows();
   // The surfaces in the order of their windows; false when they were.
   bool RestackStage();
-  // A window's place, picture and outline sent where they changed; false when none had.
+  // A window's sprite for its present picture, outline and place, in place; false when
+  // nothing was sent.
   bool FlushStageSurface(NativeWindow& w);
-  // Its picture and outline attached: a kept one, or drawn into a buffer the compositor
-  // is not reading; false when all are still the compositor's.
-  bool ShowOnStageSurface(NativeWindow& w, StageSurface& s);
-  // The window's outline on its surface, in surface pixels, each rectangle taken outward.
-  std::vector<std::int32_t> SurfaceOutline(const NativeWindow& w, const StageSurface& s) const;
+  // The sprite for the window's present outline: a kept one, or the plain one drawn
+  // anew; none when all the plain one's buffers are still the compositor's.
+  Sprite* SpriteFor(NativeWindow& w, const SurfaceScale::Placement& x,
+                    const SurfaceScale::Placement& y);
+  Sprite MakeSprite();
+  // The window's outline on a sprite, in surface pixels, each rectangle taken outward.
+  std::vector<std::int32_t> SpriteOutline(const NativeWindow& w, const SurfaceScale::Placement& x,
+                                          const SurfaceScale::Placement& y) const;
   // The window's picture cut to its outline into `b`, padded as placed.
-  void CutPicture(const NativeWindow& w, const StageSurface& s, Buffer& b) const;
-  // Lets go of the kept pictures (a repaint), or of the regions too (another f).
-  static void ForgetKept(StageSurface& s, bool regionsToo);
+  void CutPicture(const NativeWindow& w, const SurfaceScale::Placement& x,
+                  const SurfaceScale::Placement& y, Buffer& b) const;
+  // `picture` with `outline` as its input region onto `sprite`, of that surface size.
+  void ShowOnSprite(Sprite& sprite, Buffer& picture, const std::vector<std::int32_t>& outline,
+                    std::int32_t surfaceWidth, std::int32_t surfaceHeight);
+  // Lets go of a window's kept sprites: its picture or f changed.
+  void ForgetSprites(StageSurface& s);
+  void DropSprite(Sprite& sprite);
   void DropStageSurface(NativeWindow& w);
   // A shown borderless window's part on the stage, in the stage's device pixels.
   tk::PixelRect OnStage(const tk::PixelRect& r) const;
-  // The window whose stage surface this is, if any.
-  const NativeWindow* OnStageWindow(wl_surface* surface) const;
+  // The stage window's sprite this surface is, if any.
+  const Sprite* StageSpriteOf(wl_surface* surface) const;
   // A position on a surface, in its surface pixels, in the stage's device pixels.
   void PointerAt(wl_surface* surface, double x, double y);
   void FlushDialog(NativeWindow& w);
@@ -257,8 +270,10 @@ class WaylandSystem final : public tk::WindowSystem {
                      std::uint32_t serial);
   void ShowDialog(NativeWindow& w);
   void HideDialog(NativeWindow& w);
-  // Reads and dispatches events for up to `timeoutMs` (0: only what is there).
+  // Reads and dispatches events for up to `timeoutMs` (0: only what is there; below 0:
+  // until some come), or `within` (none: until some come).
   void Pump(int timeoutMs);
+  void PumpWithin(const timespec* within);
   // Sends every request asked so far.
   void Send();
   // Pumps until input for the program is queued or the clock reaches `deadline`.
