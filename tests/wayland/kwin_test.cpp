@@ -2,9 +2,8 @@
 // the output's own pixels, every logical pixel a k x k block (k the scale rounded, halves
 // up) with no colour that is neither the program's nor the desktop's, the figure's lowest
 // row on the panel's top edge, and the balloon's outline closed without a blended pixel.
-#include <optional>
-
 #include <algorithm>
+#include <optional>
 
 #include "kwin_fixture.h"
 #include "panel_checks.h"
@@ -33,9 +32,11 @@ TEST_P(KwinScaleTest, EveryFrameIsItsRecordInBlocksStandingOnThePanel) {
   EXPECT_TRUE(Sys().Fractional()) << "KWin offers fractional scales";
   ASSERT_EQ(Sys().DeviceScale().K(), k);
   StartUp(Walker(false, false, 0.5f));
-  for (int tick = 0; tick <= 13; ++tick) {
+  // Past the twentieth tick the figures come round again: shown from what was kept.
+  const int samples[] = {0, 7, 13, 27, 41};
+  for (int tick = 0; tick <= 41; ++tick) {
     if (tick > 0) Tick();
-    if (tick % 7 != 0 && tick != 13) continue;
+    if (std::find(std::begin(samples), std::end(samples), tick) == std::end(samples)) continue;
     SCOPED_TRACE("tick " + std::to_string(tick));
     const tk::Raster shot = Shot();
     ASSERT_EQ(shot.width, Device(kWidth)) << "the output's own pixels";

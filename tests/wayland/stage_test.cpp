@@ -129,6 +129,32 @@ TEST_F(StageTest, NothingShowsOutsideTheStage) {
   EXPECT_EQ(Others(shot, {50, stageTop + 20, 70, stageTop + 40}, wl::Opaque(kRed)), 0);
 }
 
+// Past the output's left edge a pixel a step, its outline changing at every step, as the
+// walker leaves: each step shows exactly the columns still on the stage, each the right
+// part of the outline of the moment, whichever buffer of what size it is drawn into.
+TEST_F(StageTest, AWindowLeavingPastTheEdgeShowsItsCutOutlineAtEveryStep) {
+  const std::int32_t top = StageTop() + 20;
+  const std::vector<PixelRect> a{{0, 0, 24, 12}}, b{{0, 12, 24, 24}, {4, 4, 20, 12}};
+  const tk::WindowId id = Show({0, top, 24, top + 24}, kRed, a);
+  for (int step = 0; step < 22; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const std::vector<PixelRect>& outline = step % 2 == 0 ? a : b;
+    Sys().SetWindowRect(id, {-step, top, 24 - step, top + 24});
+    Cut(id, outline);
+    const tk::Raster shot = Shot();
+    int wrong = 0;
+    for (std::int32_t y = 0; y < 24; ++y) {
+      for (std::int32_t x = 0; x < 24 - step; ++x) {
+        bool inside = false;
+        for (const PixelRect& r : outline) inside = inside || r.Contains(x + step, y);
+        wrong += shot.At(x, top + y) != (inside ? wl::Opaque(kRed) : Desktop(shot)) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Others(shot, {24 - step, top, 40, top + 24}, Desktop(shot)), 0);
+  }
+}
+
 TEST_F(StageTest, AWindowOfEverNewOutlinesKeepsNoMoreThanTheLimitAndShowsTheLast) {
   const std::int32_t top = StageTop() + 10;
   const tk::WindowId id = Show({300, top, 330, top + 30}, kRed);

@@ -36,19 +36,37 @@ void AddDamage(std::vector<tk::PixelRect>& list, tk::PixelRect r) {
 
 void FreeBuffer(Buffer& b) {
   if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
+  if (b.memory != nullptr) wl_shm_pool_destroy(b.memory);
   if (b.pixels != nullptr) munmap(b.pixels, b.bytes);
   b.buffer = nullptr;
+  b.memory = nullptr;
   b.pixels = nullptr;
 }
 
+namespace {
+
+// `b`'s wl_buffer made anew at this size, from its memory.
+void Shape(Buffer& b, std::int32_t width, std::int32_t height) {
+  if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
+  b.buffer =
+      wl_shm_pool_create_buffer(b.memory, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
+  static const wl_buffer_listener listener = {&Released};
+  wl_buffer_add_listener(b.buffer, &listener, &b);
+  b.width = width;
+  b.height = height;
+  b.stale.assign(1, {0, 0, width, height});
+}
+
+}  // namespace
+
 std::unique_ptr<Buffer> NewBuffer(wl_shm* shm, std::int32_t width, std::int32_t height,
-                                  BufferPool* pool) {
+                                  BufferPool* pool, std::size_t atLeast) {
   if (width <= 0 || height <= 0) return nullptr;
   auto b = std::make_unique<Buffer>();
   b->pool = pool;
-  b->width = width;
-  b->height = height;
-  b->bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  b->bytes =
+      std::max(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, atLeast);
+  if (b->bytes > static_cast<std::size_t>(INT32_MAX)) return nullptr;
   const int fd = memfd_create("sanpo-buffer", MFD_CLOEXEC);
   if (fd < 0) return nullptr;
   if (ftruncate(fd, static_cast<off_t>(b->bytes)) != 0) {
@@ -61,14 +79,9 @@ std::unique_ptr<Buffer> NewBuffer(wl_shm* shm, std::int32_t width, std::int32_t 
     return nullptr;
   }
   b->pixels = static_cast<std::uint32_t*>(map);
-  wl_shm_pool* shmPool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(b->bytes));
-  b->buffer =
-      wl_shm_pool_create_buffer(shmPool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
-  wl_shm_pool_destroy(shmPool);
+  b->memory = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(b->bytes));
   close(fd);
-  static const wl_buffer_listener listener = {&Released};
-  wl_buffer_add_listener(b->buffer, &listener, b.get());
-  b->stale.push_back({0, 0, width, height});
+  Shape(*b, width, height);
   return b;
 }
 
@@ -76,21 +89,27 @@ BufferPool::~BufferPool() {
   for (auto& b : buffers_) FreeBuffer(*b);
 }
 
-Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height) {
-  // Buffers of another size go once the compositor lets them go.
-  for (auto& b : buffers_) {
-    if (b->width != width || b->height != height) b->retired = true;
-  }
-  std::erase_if(buffers_, [this](const std::unique_ptr<Buffer>& b) {
-    if (!b->retired || b->busy) return false;
+Buffer* BufferPool::Acquire(std::int32_t width, std::int32_t height, std::size_t atLeast) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const std::size_t need = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  // Free buffers too small for this size go; busy ones wait for the compositor.
+  std::erase_if(buffers_, [need](const std::unique_ptr<Buffer>& b) {
+    if (b->busy || b->bytes >= need) return false;
     FreeBuffer(*b);
     return true;
   });
+  Buffer* resizable = nullptr;
   for (auto& b : buffers_) {
-    if (!b->busy && !b->retired) return b.get();
+    if (b->busy) continue;
+    if (b->width == width && b->height == height) return b.get();
+    if (resizable == nullptr) resizable = b.get();
+  }
+  if (resizable != nullptr) {
+    Shape(*resizable, width, height);
+    return resizable;
   }
   if (buffers_.size() >= kMaxBuffers) return nullptr;
-  std::unique_ptr<Buffer> b = NewBuffer(shm_, width, height, this);
+  std::unique_ptr<Buffer> b = NewBuffer(shm_, width, height, this, atLeast);
   if (!b) return nullptr;
   buffers_.push_back(std::move(b));
   return buffers_.back().get();

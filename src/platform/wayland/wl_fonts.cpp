@@ -35,6 +35,9 @@ Fonts::~Fonts() {
 }
 
 void Fonts::Release() {
+  // Called every tick: a glance, where no face was opened since the last time.
+  if (!someOpen_) return;
+  someOpen_ = false;
   for (auto& f : faces_) {
     if (f->face != nullptr) FT_Done_Face(f->face);
     f->face = nullptr;
@@ -50,6 +53,7 @@ int Fonts::OpenFaces() const {
 FT_Face Fonts::Load(const std::string& file, int index, double pixels) {
   FT_Face face = nullptr;
   if (library_ == nullptr || FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
+  someOpen_ = true;
   const auto px = static_cast<FT_UInt>(std::max(1.0, std::round(pixels)));
   if (FT_IS_SCALABLE(face)) {
     FT_Set_Pixel_Sizes(face, 0, px);

@@ -85,6 +85,7 @@ class Fonts {
   double dpi_;
   FT_Library library_ = nullptr;
   std::vector<std::unique_ptr<Face>> faces_;
+  bool someOpen_ = false;  // a face opened since the last Release
   std::vector<std::pair<tk::FontSpec, Faces>> cache_;
   tk::fc::FontChoices choices_;
   int resolved_ = 0;

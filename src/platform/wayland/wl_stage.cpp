@@ -194,6 +194,7 @@ void WaylandSystem::RebuildMask(NativeWindow& w) {
   const std::int32_t width = std::max(0, w.outer.right - w.outer.left);
   const std::int32_t height = std::max(0, w.outer.bottom - w.outer.top);
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  w.maskStale = false;
   if (!w.region) {
     w.mask.assign(n, 1);
     return;
@@ -208,12 +209,13 @@ void WaylandSystem::RebuildMask(NativeWindow& w) {
   }
 }
 
-tk::WindowId WaylandSystem::StageWindowAt(std::int32_t x, std::int32_t y) const {
+tk::WindowId WaylandSystem::StageWindowAt(std::int32_t x, std::int32_t y) {
   const std::int32_t sy = y + StageTop();  // toolkit pixels
   const NativeWindow* best = nullptr;
-  for (const auto& [id, w] : windows_) {
+  for (auto& [id, w] : windows_) {
     if (!w.visible || w.spec.kind != tk::WindowKind::Borderless || w.own) continue;
     if (!w.outer.Contains(x, sy)) continue;
+    EnsureMask(w);
     const std::int32_t width = w.outer.right - w.outer.left;
     const std::size_t at =
         static_cast<std::size_t>(sy - w.outer.top) * static_cast<std::size_t>(width) +

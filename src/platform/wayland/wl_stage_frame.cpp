@@ -24,9 +24,37 @@ tk::PixelRect Intersect(const tk::PixelRect& a, const tk::PixelRect& b) {
           std::min(a.bottom, b.bottom)};
 }
 
-std::size_t AreaOf(const tk::PixelRect& r) {
-  return static_cast<std::size_t>(std::max(0, r.right - r.left)) *
-         static_cast<std::size_t>(std::max(0, r.bottom - r.top));
+// What makes a kept sprite's picture, in order: the window's size, the placement's
+// paddings and lengths, and its outline (or none), each given to `take`.
+template <class Take>
+void CutOf(const NativeWindow& w, const SurfaceScale::Placement& x,
+           const SurfaceScale::Placement& y, Take&& take) {
+  take(w.outer.right - w.outer.left), take(w.outer.bottom - w.outer.top);
+  take(x.pad), take(x.bufferLength), take(y.pad), take(y.bufferLength);
+  take(w.region ? static_cast<std::int32_t>(w.region->rects.size()) : -1);
+  if (!w.region) return;
+  for (const tk::PixelRect& r : w.region->rects)
+    take(r.left), take(r.top), take(r.right), take(r.bottom);
+}
+
+// Looked up every tick: a hash of the cut, without making a list of it (FNV-1a).
+std::uint64_t CutHash(const NativeWindow& w, const SurfaceScale::Placement& x,
+                      const SurfaceScale::Placement& y) {
+  std::uint64_t h = 14695981039346656037ull;
+  CutOf(w, x, y,
+        [&h](std::int32_t v) { h = (h ^ static_cast<std::uint32_t>(v)) * 1099511628211ull; });
+  return h;
+}
+
+bool SameCut(const std::vector<std::int32_t>& cut, const NativeWindow& w,
+             const SurfaceScale::Placement& x, const SurfaceScale::Placement& y) {
+  std::size_t i = 0;
+  bool same = true;
+  CutOf(w, x, y, [&](std::int32_t v) {
+    same = same && i < cut.size() && cut[i] == v;
+    ++i;
+  });
+  return same && i == cut.size();
 }
 
 }  // namespace
@@ -79,7 +107,6 @@ void WaylandSystem::CollectStageWindows() {
       RedrawImage(w);
       if (w.onStage) ForgetSprites(*w.onStage);  // cut from the old picture
     }
-    if (w.mask.size() != AreaOf(w.outer)) RebuildMask(w);
     if (!w.onStage) {
       w.onStage = std::make_unique<StageSurface>();
       w.shownStale = true;
@@ -91,7 +118,11 @@ void WaylandSystem::CollectStageWindows() {
 }
 
 bool WaylandSystem::RestackStage() {
-  // Only the sprites in place need an order; the parked ones lie anywhere among them.
+  // Only the sprites in place need an order; the parked ones lie anywhere among them. One
+  // alone is in order wherever it lies.
+  std::size_t shown = 0;
+  for (const NativeWindow* w : stageWindows_) shown += w->onStage->shown != nullptr ? 1 : 0;
+  if (shown < 2) return false;
   std::vector<wl_surface*> wanted, seen;
   for (const NativeWindow* w : stageWindows_) {
     if (w->onStage->shown != nullptr) wanted.push_back(w->onStage->shown->surface);
@@ -160,21 +191,30 @@ Sprite WaylandSystem::MakeSprite() {
 Sprite* WaylandSystem::SpriteFor(NativeWindow& w, const SurfaceScale::Placement& x,
                                  const SurfaceScale::Placement& y) {
   StageSurface& s = *w.onStage;
-  std::vector<std::int32_t> outline = SpriteOutline(w, x, y);
   // Kept only where the window stands wholly on the stage: at the stage's ends every
   // step is a new cut of it, seen once.
   const tk::PixelRect at = OnStage(w.outer);
   const bool whole = at.right - at.left == w.outer.right - w.outer.left &&
                      at.bottom - at.top == w.outer.bottom - w.outer.top;
+  const std::uint64_t hash = whole ? CutHash(w, x, y) : 0;
+  bool fresh = whole;  // no kept sprite has this hash
   if (whole) {
-    if (auto it = s.kept.find(outline); it != s.kept.end()) return &it->second;
+    if (auto it = s.kept.find(hash); it != s.kept.end()) {
+      if (SameCut(it->second.cut, w, x, y)) return &it->second;
+      fresh = false;  // another cut with the same hash: this one goes to the plain sprite
+    }
+  }
+  EnsureMask(w);
+  const std::vector<std::int32_t> outline = SpriteOutline(w, x, y);
+  if (fresh) {
     if (s.kept.size() >= kMostKeptSprites) ForgetSprites(s);
     const std::size_t bytes =
         static_cast<std::size_t>(x.bufferLength) * static_cast<std::size_t>(y.bufferLength) * 4;
     if (s.keptBytes + bytes <= kMostKeptBytes) {
       std::unique_ptr<Buffer> picture = NewBuffer(g_.shm, x.bufferLength, y.bufferLength, nullptr);
       if (picture) {
-        Sprite& sprite = s.kept.emplace(outline, MakeSprite()).first->second;
+        Sprite& sprite = s.kept.emplace(hash, MakeSprite()).first->second;
+        CutOf(w, x, y, [&sprite](std::int32_t v) { sprite.cut.push_back(v); });
         CutPicture(w, x, y, *picture);
         ShowOnSprite(sprite, *picture, outline, x.surfaceLength, y.surfaceLength);
         s.keptBytes += picture->bytes;
@@ -193,7 +233,11 @@ Sprite* WaylandSystem::SpriteFor(NativeWindow& w, const SurfaceScale::Placement&
       if (!flushingStage_ && stageStale_) FlushStage();
     });
   }
-  Buffer* b = plain.buffers->Acquire(x.bufferLength, y.bufferLength);
+  // Room for the whole window and a padding besides, so that a window cut a little more
+  // or less at each step takes no new memory.
+  const std::size_t room = static_cast<std::size_t>(w.outer.right - w.outer.left + 16) *
+                           static_cast<std::size_t>(w.outer.bottom - w.outer.top + 16) * 4;
+  Buffer* b = plain.buffers->Acquire(x.bufferLength, y.bufferLength, room);
   if (b == nullptr) return nullptr;
   plain.buffers->Drawn(b, {});
   CutPicture(w, x, y, *b);
@@ -206,14 +250,14 @@ std::vector<std::int32_t> WaylandSystem::SpriteOutline(const NativeWindow& w,
                                                        const SurfaceScale::Placement& y) const {
   // Presses outside the outline go to whatever lies below. The region is in surface
   // pixels, each rectangle taken outward so that no pixel of the outline's edge is lost;
-  // a press on a surface pixel only partly inside is sorted out by the mask. The key
-  // starts with the paddings and lengths: the same outline elsewhere in a device pixel.
+  // a press on a surface pixel only partly inside is sorted out by the mask.
   const tk::PixelRect at = OnStage(w.outer);
   const std::int32_t fromX = at.left - w.outer.left;
   const std::int32_t fromY = at.top + StageTop() - w.outer.top;
   const tk::PixelRect part{fromX, fromY, fromX + at.right - at.left, fromY + at.bottom - at.top};
   const std::int32_t dx = x.pad - fromX, dy = y.pad - fromY;
-  std::vector<std::int32_t> outline{x.pad, y.pad, x.bufferLength, y.bufferLength};
+  std::vector<std::int32_t> outline;
+  outline.reserve(4 * (w.region ? w.region->rects.size() : 1));
   auto add = [&](const tk::PixelRect& r) {
     const tk::PixelRect c = Intersect(r, part);
     if (c.Empty()) return;
@@ -255,7 +299,7 @@ void WaylandSystem::ShowOnSprite(Sprite& sprite, Buffer& picture,
                                  const std::vector<std::int32_t>& outline,
                                  std::int32_t surfaceWidth, std::int32_t surfaceHeight) {
   wl_region* input = wl_compositor_create_region(g_.compositor);
-  for (std::size_t i = 4; i + 3 < outline.size(); i += 4) {
+  for (std::size_t i = 0; i + 3 < outline.size(); i += 4) {
     wl_region_add(input, outline[i], outline[i + 1], outline[i + 2], outline[i + 3]);
   }
   wl_surface_set_input_region(sprite.surface, input);

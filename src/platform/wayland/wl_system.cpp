@@ -149,7 +149,7 @@ void WaylandSystem::SetWindowRect(tk::WindowId id, const tk::PixelRect& outer) {
   if (resized) {
     w->imageStale = true;
     w->shownStale = true;
-    RebuildMask(*w);
+    w->maskStale = true;
     if (w->dialog) w->dialog->dirty = true;
   }
 }
@@ -178,7 +178,7 @@ bool WaylandSystem::SetWindowRegion(tk::WindowId id, const tk::Region* region) {
   } else {
     w->region = *region;
   }
-  RebuildMask(*w);
+  w->maskStale = true;
   w->shownStale = true;
   return true;
 }
@@ -219,30 +219,17 @@ void WaylandSystem::Flush() {
 void WaylandSystem::Sleep(std::uint32_t ms) {
   Flush();            // what the tick changed goes out before the wait
   fonts_->Release();  // text is drawn for a moment now and then, not on every tick
-  // The sleep is a wait on the connection. A tick that only moves kept sprites gives the
-  // compositor no buffer to give back, so it has nothing to say, and the tick makes two
-  // system calls (the send, the wait); what it does say (input, a ping, the plain
-  // sprite's buffers back) is read as it comes. The event pump that follows takes the
-  // sleep's reading instead of one of its own.
-  timespec until{};
-  clock_gettime(CLOCK_MONOTONIC, &until);
-  until.tv_sec += static_cast<time_t>(ms / 1000);
-  until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-  if (until.tv_nsec >= 1000000000L) until.tv_sec += 1, until.tv_nsec -= 1000000000L;
-  bool waited = false;
-  for (;;) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    timespec left{until.tv_sec - now.tv_sec, until.tv_nsec - now.tv_nsec};
-    if (left.tv_nsec < 0) left.tv_sec -= 1, left.tv_nsec += 1000000000L;
-    // A wait that ran to its end found nothing to read: no read after it.
-    if (left.tv_sec < 0 || (left.tv_sec == 0 && left.tv_nsec == 0)) {
-      if (!waited) Pump(0);
-      break;
-    }
-    PumpWithin(&left);
-    waited = true;
+  Send();
+  // A plain sleep: whatever the compositor says meanwhile (input, a ping, the plain
+  // sprite's buffers back) would otherwise wake it once more, and pointer motion many
+  // times. What arrives meanwhile is read right after, well within the compositor's
+  // patience for pings, and the event pump that follows a sleep takes that reading
+  // instead of a second one: a tick makes three system calls (the send, the sleep, a
+  // read that finds nothing where the tick moved kept sprites alone).
+  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
+  Pump(0);
   justRead_ = true;
 }
 
@@ -284,16 +271,6 @@ void WaylandSystem::Send() {
 }
 
 void WaylandSystem::Pump(int timeoutMs) {
-  if (timeoutMs < 0) {
-    PumpWithin(nullptr);
-    return;
-  }
-  const timespec within{static_cast<time_t>(timeoutMs / 1000),
-                        static_cast<long>(timeoutMs % 1000) * 1000000L};
-  PumpWithin(&within);
-}
-
-void WaylandSystem::PumpWithin(const timespec* within) {
   justRead_ = false;
   wl_display* d = g_.display;
   while (wl_display_prepare_read(d) != 0) {
@@ -308,13 +285,13 @@ void WaylandSystem::PumpWithin(const timespec* within) {
     pollfd out{wl_display_get_fd(d), POLLOUT, 0};
     poll(&out, 1, 100);
   }
-  if (within != nullptr && within->tv_sec == 0 && within->tv_nsec == 0) {
+  if (timeoutMs == 0) {
     // Only what is there: the read itself does not block, and finds nothing without a
     // poll before it (one system call a pump instead of two).
     if (wl_display_read_events(d) < 0) Lost();
   } else {
     pollfd in{wl_display_get_fd(d), POLLIN, 0};
-    const int ready = ppoll(&in, 1, within, nullptr);
+    const int ready = poll(&in, 1, timeoutMs);
     if (ready > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       if (wl_display_read_events(d) < 0) Lost();
     } else {

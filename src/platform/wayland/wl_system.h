@@ -20,7 +20,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstdint>
-#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -84,6 +83,7 @@ struct Toplevel {
 // One surface of a stage window: a subsurface of the stage showing the window's picture
 // cut to one outline, taking input inside that outline only.
 struct Sprite {
+  std::vector<std::int32_t> cut;  // a kept one's window size, placement and outline
   wl_surface* surface = nullptr;
   wl_subsurface* subsurface = nullptr;
   wp_viewport* viewport = nullptr;
@@ -101,7 +101,7 @@ struct Sprite {
 // back (reading its answers every tick costs more than the tick's own work). Frames cut
 // at the stage's ends, or past what may be kept, go to one plain sprite drawn anew.
 struct StageSurface {
-  std::map<std::vector<std::int32_t>, Sprite> kept;  // by the sprite's outline key
+  std::map<std::uint64_t, Sprite> kept;  // by a hash of the cut, which each one holds
   std::size_t keptBytes = 0;
   Sprite plain;
   Sprite* shown = nullptr;       // the one in place
@@ -120,6 +120,7 @@ struct NativeWindow {
   tk::Raster image;            // the client area's pixels, drawn from the scene
   bool imageStale = true;
   std::vector<std::uint8_t> mask;  // 1 inside the outline, one per pixel of `outer`
+  bool maskStale = true;           // made again when next needed, not on every new outline
   std::unique_ptr<Toplevel> dialog;
   std::unique_ptr<StageSurface> onStage;  // a shown borderless window's
   bool shownStale = true;                 // what its surface shows is behind its picture or outline
@@ -219,6 +220,9 @@ class WaylandSystem final : public tk::WindowSystem {
                    std::int32_t height);
   wp_viewport* ViewportFor(wl_surface* surface);
   void RebuildMask(NativeWindow& w);
+  void EnsureMask(NativeWindow& w) {
+    if (w.maskStale) RebuildMask(w);
+  }
   void RedrawImage(NativeWindow& w);
   // Sends what changed since the last frame: one commit for the stage, one per dialog.
   void Flush();
@@ -270,10 +274,8 @@ class WaylandSystem final : public tk::WindowSystem {
                      std::uint32_t serial);
   void ShowDialog(NativeWindow& w);
   void HideDialog(NativeWindow& w);
-  // Reads and dispatches events for up to `timeoutMs` (0: only what is there; below 0:
-  // until some come), or `within` (none: until some come).
+  // Reads and dispatches events for up to `timeoutMs` (0: only what is there).
   void Pump(int timeoutMs);
-  void PumpWithin(const timespec* within);
   // Sends every request asked so far.
   void Send();
   // Pumps until input for the program is queued or the clock reaches `deadline`.
@@ -283,7 +285,7 @@ class WaylandSystem final : public tk::WindowSystem {
   // The toolkit's button of a Linux input button code (0: none it knows).
   static int ToolkitButton(std::uint32_t code);
   int ToolkitShift() const;
-  tk::WindowId StageWindowAt(std::int32_t x, std::int32_t y) const;
+  tk::WindowId StageWindowAt(std::int32_t x, std::int32_t y);
 
   Globals g_;
   SurfaceScale scale_;                            // f, and k with it
