@@ -162,7 +162,10 @@ bool WaylandSystem::FlushStageSurface(NativeWindow& w) {
       return false;
     }
     if (s.shown != nullptr && s.shown != next) {
+      // Each move is committed on the sprite too: Mir applies a subsurface's position
+      // only with its own commit, where the protocol has it come with the parent's.
       wl_subsurface_set_position(s.shown->subsurface, kParked, kParked);
+      wl_surface_commit(s.shown->surface);
       s.shown->x = s.shown->y = kParked;
     }
     s.shown = next;
@@ -173,6 +176,7 @@ bool WaylandSystem::FlushStageSurface(NativeWindow& w) {
   Sprite& shown = *s.shown;
   if (!shown.placed || shown.x != x.at || shown.y != y.at) {
     wl_subsurface_set_position(shown.subsurface, x.at, y.at);
+    wl_surface_commit(shown.surface);
     shown.x = x.at, shown.y = y.at, shown.placed = true;
     sent = true;
   }
