@@ -299,15 +299,16 @@ outline and composes it; a tick sends the new outline and the move in one write.
 Wayland each borderless window is a subsurface of the stage, and each outline the walker
 shows (its twenty figures) is kept as a sprite of its own: a subsurface holding the
 picture cut to that outline, with its input region. A tick moves the last sprite far off
-and the new one into place and commits the stage: three small requests in one sendmsg,
-no pixels drawn and no rectangles sent, and no buffer attached, so the compositor has
-none to give back and the read after the sleep finds nothing. Per tick the client's own
-work is now about X11's (the one-tick benchmark below); what is left between the two is
-the kernel's part of the send, the sleep and the read, and it moves with where the
-processes land: compare the ranges. The compositor's CPU is above the X server's because
-sway applies the two subsurfaces' new positions through its scene graph, tracks their
-damage and composes the damaged part of its output with pixman every tick, where Xvfb
-moves and re-shapes one window.
+and the new one into place, commits both (Mir takes a position only with the
+subsurface's own commit) and commits the stage: five small requests in one sendmsg, no
+pixels drawn and no rectangles sent, and no buffer attached, so the compositor has none
+to give back and the read after the sleep finds nothing. The floors show what each
+window system costs at the least: Wayland's is below X11's, and sanpo's own work on top
+of its floor is what the rest of the comparison is made of (the toolkit's tick is the
+same on both; the one-tick benchmark below has it alone). The compositor's CPU is above
+the X server's, for the floors as for sanpo: sway applies the subsurfaces' new positions
+through its scene graph, tracks their damage and composes the damaged part of its
+output with pixman every tick, where Xvfb moves and re-shapes one window.
 
 The one-tick benchmark runs the two one after the other, not side by side, so the
 machine's load shifts it between them; the paired table above is the comparison to go by.
