@@ -2,7 +2,6 @@
 // given its picture and outline where they changed, then one commit of the stage that
 // shows it all at once (the window surfaces are subsurfaces in step with it).
 #include <algorithm>
-#include <cstring>
 
 #include "platform/wayland/wl_system.h"
 
@@ -161,13 +160,7 @@ bool WaylandSystem::FlushStageSurface(NativeWindow& w) {
       stageStale_ = true;  // shown once a buffer comes back
       return false;
     }
-    if (s.shown != nullptr && s.shown != next) {
-      // Each move is committed on the sprite too: Mir applies a subsurface's position
-      // only with its own commit, where the protocol has it come with the parent's.
-      wl_subsurface_set_position(s.shown->subsurface, kParked, kParked);
-      wl_surface_commit(s.shown->surface);
-      s.shown->x = s.shown->y = kParked;
-    }
+    if (s.shown != nullptr && s.shown != next) MoveSprite(*s.shown, kParked, kParked);
     s.shown = next;
     s.x = x, s.y = y;
     w.shownStale = false;
@@ -175,12 +168,24 @@ bool WaylandSystem::FlushStageSurface(NativeWindow& w) {
   }
   Sprite& shown = *s.shown;
   if (!shown.placed || shown.x != x.at || shown.y != y.at) {
-    wl_subsurface_set_position(shown.subsurface, x.at, y.at);
-    wl_surface_commit(shown.surface);
-    shown.x = x.at, shown.y = y.at, shown.placed = true;
+    MoveSprite(shown, x.at, y.at);
     sent = true;
   }
   return sent;
+}
+
+void WaylandSystem::MoveSprite(Sprite& sprite, std::int32_t x, std::int32_t y) {
+  wl_subsurface_set_position(sprite.subsurface, x, y);
+  // Committed on the sprite too: Mir applies a subsurface's position only with its own
+  // commit, where the protocol has it come with the parent's.
+  wl_surface_commit(sprite.surface);
+  sprite.x = x, sprite.y = y, sprite.placed = true;
+}
+
+tk::PixelRect WaylandSystem::ShownPart(const NativeWindow& w) const {
+  const tk::PixelRect at = OnStage(w.outer);
+  const std::int32_t left = at.left - w.outer.left, top = at.top + StageTop() - w.outer.top;
+  return {left, top, left + at.right - at.left, top + at.bottom - at.top};
 }
 
 Sprite WaylandSystem::MakeSprite() {
@@ -197,9 +202,8 @@ Sprite* WaylandSystem::SpriteFor(NativeWindow& w, const SurfaceScale::Placement&
   StageSurface& s = *w.onStage;
   // Kept only where the window stands wholly on the stage: at the stage's ends every
   // step is a new cut of it, seen once.
-  const tk::PixelRect at = OnStage(w.outer);
-  const bool whole = at.right - at.left == w.outer.right - w.outer.left &&
-                     at.bottom - at.top == w.outer.bottom - w.outer.top;
+  const bool whole = ShownPart(w) == tk::PixelRect{0, 0, w.outer.right - w.outer.left,
+                                                   w.outer.bottom - w.outer.top};
   const std::uint64_t hash = whole ? CutHash(w, x, y) : 0;
   bool fresh = whole;  // no kept sprite has this hash
   if (whole) {
@@ -255,11 +259,8 @@ std::vector<std::int32_t> WaylandSystem::SpriteOutline(const NativeWindow& w,
   // Presses outside the outline go to whatever lies below. The region is in surface
   // pixels, each rectangle taken outward so that no pixel of the outline's edge is lost;
   // a press on a surface pixel only partly inside is sorted out by the mask.
-  const tk::PixelRect at = OnStage(w.outer);
-  const std::int32_t fromX = at.left - w.outer.left;
-  const std::int32_t fromY = at.top + StageTop() - w.outer.top;
-  const tk::PixelRect part{fromX, fromY, fromX + at.right - at.left, fromY + at.bottom - at.top};
-  const std::int32_t dx = x.pad - fromX, dy = y.pad - fromY;
+  const tk::PixelRect part = ShownPart(w);
+  const std::int32_t dx = x.pad - part.left, dy = y.pad - part.top;
   std::vector<std::int32_t> outline;
   outline.reserve(4 * (w.region ? w.region->rects.size() : 1));
   auto add = [&](const tk::PixelRect& r) {
@@ -280,18 +281,17 @@ std::vector<std::int32_t> WaylandSystem::SpriteOutline(const NativeWindow& w,
 
 void WaylandSystem::CutPicture(const NativeWindow& w, const SurfaceScale::Placement& px,
                                const SurfaceScale::Placement& py, Buffer& b) const {
-  const tk::PixelRect at = OnStage(w.outer);
-  const std::int32_t fromX = at.left - w.outer.left;
-  const std::int32_t fromY = at.top + StageTop() - w.outer.top;
+  const tk::PixelRect part = ShownPart(w);
   const std::int32_t width = w.outer.right - w.outer.left;
   std::fill_n(b.pixels, static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height), 0u);
-  for (std::int32_t y = 0; y < at.bottom - at.top; ++y) {
-    const std::int32_t ly = fromY + y;
+  for (std::int32_t y = 0; y < part.bottom - part.top; ++y) {
+    const std::int32_t ly = part.top + y;
     std::uint32_t* row = b.pixels + static_cast<std::ptrdiff_t>(py.pad + y) * b.width + px.pad;
-    const std::uint8_t* inside = w.mask.data() + static_cast<std::ptrdiff_t>(ly) * width + fromX;
-    for (std::int32_t x = 0; x < at.right - at.left; ++x) {
+    const std::uint8_t* inside =
+        w.mask.data() + static_cast<std::ptrdiff_t>(ly) * width + part.left;
+    for (std::int32_t x = 0; x < part.right - part.left; ++x) {
       if (inside[x] == 0) continue;
-      const std::int32_t lx = fromX + x;
+      const std::int32_t lx = part.left + x;
       // Each window opaque inside its outline, nothing outside: the desktop shows there.
       row[x] = lx < w.image.width && ly < w.image.height ? w.image.At(lx, ly) | 0xFF000000u
                                                          : 0xFF000000u;

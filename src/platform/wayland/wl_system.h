@@ -1,12 +1,11 @@
 // The Wayland window system. The borderless windows (walker, balloon caps and strip) are
 // subsurfaces of one transparent layer-shell surface along the bottom of the usable area,
-// the stage: each window a surface of its own, opaque inside its outline and clear
-// outside, taking input only inside the outline, so that a tick that moves the walker
-// sends its new position and, where the figure changed, its picture and one input region
-// kept from the last time that outline was shown. The stage itself shows nothing and
-// takes no input. A second, empty layer surface stretched from top to bottom is told the
-// usable area's height. The pop-up menu is an xdg_popup of the stage; dialogs are
-// fixed-size xdg_toplevels with a frame of our own.
+// the stage: each outline a window shows a surface of its own (a sprite), opaque inside
+// the outline and clear outside, taking input only inside it, so that a tick that moves
+// the walker to a figure it showed before moves that figure's sprite into place and the
+// last one away. The stage itself shows nothing and takes no input. A second, empty layer surface
+// stretched from top to bottom is told the usable area's height. The pop-up menu is an xdg_popup of
+// the stage; dialogs are fixed-size xdg_toplevels with a frame of our own.
 //
 // Coordinates: a Wayland client learns no absolute positions, so the toolkit's pixels here
 // start at the top-left of the usable area; its bottom edge is the work area's. This
@@ -98,7 +97,7 @@ struct Sprite {
 // becomes a sprite of its own, kept: the walker's figures come round again and again,
 // and showing one is moving it into place and the last one far off, so a tick sends no
 // pixels and no rectangles, and the compositor, given no new buffer, has none to give
-// back (reading its answers every tick costs more than the tick's own work). Frames cut
+// back (reading its answers every tick was a large part of a tick's cost). Frames cut
 // at the stage's ends, or past what may be kept, go to one plain sprite drawn anew.
 struct StageSurface {
   std::map<std::uint64_t, Sprite> kept;  // by a hash of the cut, which each one holds
@@ -243,6 +242,10 @@ class WaylandSystem final : public tk::WindowSystem {
   Sprite* SpriteFor(NativeWindow& w, const SurfaceScale::Placement& x,
                     const SurfaceScale::Placement& y);
   Sprite MakeSprite();
+  // Sends a sprite's new position, surface pixels on the stage.
+  void MoveSprite(Sprite& sprite, std::int32_t x, std::int32_t y);
+  // The part of a shown window that lies on the stage, in the window's own pixels.
+  tk::PixelRect ShownPart(const NativeWindow& w) const;
   // The window's outline on a sprite, in surface pixels, each rectangle taken outward.
   std::vector<std::int32_t> SpriteOutline(const NativeWindow& w, const SurfaceScale::Placement& x,
                                           const SurfaceScale::Placement& y) const;
@@ -311,7 +314,7 @@ class WaylandSystem final : public tk::WindowSystem {
   bool flushingStage_ = false;
   bool stageStale_ = false;                  // a frame found a window's buffers all busy
   std::vector<NativeWindow*> stageWindows_;  // of the frame being made
-  std::vector<wl_surface*> stackSent_;       // the windows' surfaces, lowest first
+  std::vector<wl_surface*> stackSent_;       // the sprites' surfaces as stacked, lowest first
   // The measure of the usable area.
   wl_surface* measure_ = nullptr;
   zwlr_layer_surface_v1* measureLayer_ = nullptr;
