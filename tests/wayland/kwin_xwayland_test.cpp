@@ -78,6 +78,23 @@ TEST(SanpoOnKwinXwaylandTest, EveryScreenshotShowsTheFigureCutToItsOutline) {
   // The lower rows of the walker's window, below any balloon's caps: every pixel there
   // that is not the empty desktop is the figure's.
   const int bandTop = bottom - 24;
+  auto walkerIn = [&](const tk::Raster& s) {
+    const std::uint32_t desktop = s.At(0, 0);
+    for (int y = bandTop; y < std::min(bottom, s.height); ++y) {
+      for (int x = 0; x < s.width; ++x) {
+        if (s.At(x, y) != desktop) return true;
+      }
+    }
+    return false;
+  };
+  // The shots are counted from the walker's first showing: how long the program (an ASan
+  // build, say) and Xwayland take to start is not what is looked at here.
+  bool shown = false;
+  for (int wait = 0; wait < 100 && !shown; ++wait) {
+    shown = walkerIn(kwin.Screenshot());
+    if (!shown) usleep(100000);
+  }
+  ASSERT_TRUE(shown) << "the walker showed within 10 s. " << sanpo.Stderr();
   int shotsWithWalker = 0;
   for (int shot = 0; shot < 30; ++shot) {
     const tk::Raster s = kwin.Screenshot();
